@@ -1,0 +1,77 @@
+// Argument checks and conversions shared by the DCT and IDCT gateways. Every check
+// returns nullptr when the call may go on, or the sentence that refuses it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "mex.h"
+
+namespace blockdct::gateway {
+
+inline constexpr char kOneOutput[] = "Only one output argument allowed.";
+inline constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
+inline constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
+
+inline const char *checkCounts(int nlhs, int nrhs, int inputs, const char *inputMessage) {
+  if (nrhs != inputs) return inputMessage;
+  if (nlhs != 1) return kOneOutput;
+  return nullptr;
+}
+
+// The first input must be an 8 by 8 array; rows and columns are tested first, then the
+// dimensions behind the column count.
+inline const char *checkBlockShape(const mxArray *a, const char *sizeMessage) {
+  if (mxGetM(a) != 8 || mxGetN(a) != 8) return sizeMessage;
+  if (mxGetNumberOfDimensions(a) != 2) return sizeMessage;
+  return nullptr;
+}
+
+// Only real, full numeric or logical arrays carry values that can be read as doubles.
+inline const char *checkRealNumeric(const mxArray *a) {
+  if (!(mxIsNumeric(a) || mxIsLogical(a)) || mxIsComplex(a) || mxIsSparse(a))
+    return kNotRealNumeric;
+  return nullptr;
+}
+
+inline const char *checkTable(const mxArray *a) {
+  if (const char *refusal = checkRealNumeric(a)) return refusal;
+  if (mxGetNumberOfElements(a) < 64) return kShortTable;
+  return nullptr;
+}
+
+template <class T>
+void widen(double *dst, const void *src, std::size_t count) {
+  const T *values = static_cast<const T *>(src);
+  for (std::size_t i = 0; i < count; ++i) dst[i] = static_cast<double>(values[i]);
+}
+
+// The first `count` values of a checked array as doubles: the host's own data when the
+// array is double, otherwise a conversion into `scratch`, exactly as double(a) would give.
+inline const double *doubleValues(const mxArray *a, double *scratch, std::size_t count) {
+  const void *data = mxGetData(a);
+  switch (mxGetClassID(a)) {
+    case mxDOUBLE_CLASS: return mxGetPr(a);
+    case mxSINGLE_CLASS: widen<float>(scratch, data, count); break;
+    case mxINT8_CLASS: widen<std::int8_t>(scratch, data, count); break;
+    case mxUINT8_CLASS: widen<std::uint8_t>(scratch, data, count); break;
+    case mxINT16_CLASS: widen<std::int16_t>(scratch, data, count); break;
+    case mxUINT16_CLASS: widen<std::uint16_t>(scratch, data, count); break;
+    case mxINT32_CLASS: widen<std::int32_t>(scratch, data, count); break;
+    case mxUINT32_CLASS: widen<std::uint32_t>(scratch, data, count); break;
+    case mxINT64_CLASS: widen<std::int64_t>(scratch, data, count); break;
+    case mxUINT64_CLASS: widen<std::uint64_t>(scratch, data, count); break;
+    case mxLOGICAL_CLASS: widen<mxLogical>(scratch, mxGetLogicals(a), count); break;
+    // Other classes are refused by checkRealNumeric before any value is read.
+    default: std::fill(scratch, scratch + count, 0.0); break;
+  }
+  return scratch;
+}
+
+// A new real double array of the first input's size, owned by the host once stored.
+inline mxArray *createOutputLike(const mxArray *a) {
+  return mxCreateDoubleMatrix(mxGetM(a), mxGetN(a), mxREAL);
+}
+
+}  // namespace blockdct::gateway

@@ -1,0 +1,248 @@
+// The DCT and IDCT gateways through the stand-in host: refusals and their order, what a
+// call creates, and the argument classes and table shapes that are taken by value.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "block_test_util.h"
+#include "standin_host.h"
+
+extern "C" void DCT_mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+extern "C" void IDCT_mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+
+namespace blockdct::testing {
+namespace {
+
+using standin::ArraySpec;
+
+enum class Plugin { Dct, Idct };
+
+const char *name(Plugin p) { return p == Plugin::Dct ? "DCT" : "IDCT"; }
+
+constexpr char kDctInputs[] = "Only one input argument allowed.";
+constexpr char kIdctInputs[] = "Two input arguments allowed.";
+constexpr char kOutputs[] = "Only one output argument allowed.";
+constexpr char kDctSize[] = "Input argument must be an 8 by 8 array.";
+constexpr char kIdctSize[] = "Input argument must be 8 by 8 array.";
+constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
+constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
+
+const ArraySpec kDouble8x8{};
+
+ArraySpec ofClass(mxClassID id, std::vector<mwSize> dims = {8, 8}) { return {id, std::move(dims)}; }
+ArraySpec ofDims(std::vector<mwSize> dims) { return {mxDOUBLE_CLASS, std::move(dims)}; }
+
+class GatewayTest : public ::testing::Test {
+ protected:
+  void TearDown() override { standin::reset(); }
+
+  // Calls the plug-in; the output slots start empty.
+  mxArray *call(Plugin p, int nlhs, std::vector<const mxArray *> args) {
+    std::vector<mxArray *> slots(4, nullptr);
+    const int nrhs = static_cast<int>(args.size());
+    if (p == Plugin::Dct)
+      DCT_mexFunction(nlhs, slots.data(), nrhs, args.data());
+    else
+      IDCT_mexFunction(nlhs, slots.data(), nrhs, args.data());
+    for (std::size_t i = 1; i < slots.size(); ++i) EXPECT_EQ(slots[i], nullptr) << "slot " << i;
+    return slots[0];
+  }
+
+  static std::vector<const mxArray *> make(const std::vector<ArraySpec> &specs) {
+    std::vector<const mxArray *> args;
+    for (const auto &s : specs) args.push_back(standin::makeArray(s));
+    return args;
+  }
+};
+
+struct RefusalCase {
+  const char *what;
+  Plugin plugin;
+  int nlhs;
+  std::vector<ArraySpec> args;
+  const char *message;
+};
+
+TEST_F(GatewayTest, RefusalsReportOneSentenceAndCreateNothing) {
+  const ArraySpec complex8x8{mxDOUBLE_CLASS, {8, 8}, true, false};
+  const ArraySpec sparse8x8{mxDOUBLE_CLASS, {8, 8}, false, true};
+  const RefusalCase cases[] = {
+      {"no input", Plugin::Dct, 1, {}, kDctInputs},
+      {"two inputs", Plugin::Dct, 1, {kDouble8x8, kDouble8x8}, kDctInputs},
+      {"two inputs, no output", Plugin::Dct, 0, {kDouble8x8, kDouble8x8}, kDctInputs},
+      {"no input, two outputs", Plugin::Dct, 2, {}, kDctInputs},
+      {"no output", Plugin::Dct, 0, {kDouble8x8}, kOutputs},
+      {"two outputs", Plugin::Dct, 2, {kDouble8x8}, kOutputs},
+      {"8x7", Plugin::Dct, 1, {ofDims({8, 7})}, kDctSize},
+      {"7x8", Plugin::Dct, 1, {ofDims({7, 8})}, kDctSize},
+      {"1x64", Plugin::Dct, 1, {ofDims({1, 64})}, kDctSize},
+      {"64x1", Plugin::Dct, 1, {ofDims({64, 1})}, kDctSize},
+      {"8x2x4", Plugin::Dct, 1, {ofDims({8, 2, 4})}, kDctSize},
+      {"8x4x2", Plugin::Dct, 1, {ofDims({8, 4, 2})}, kDctSize},
+      {"0x0", Plugin::Dct, 1, {ofDims({0, 0})}, kDctSize},
+      {"char 1x3: size before class", Plugin::Dct, 1, {ofClass(mxCHAR_CLASS, {1, 3})}, kDctSize},
+      {"complex 8x7: size before class", Plugin::Dct, 1, {{mxDOUBLE_CLASS, {8, 7}, true}}, kDctSize},
+      {"char 8x8", Plugin::Dct, 1, {ofClass(mxCHAR_CLASS)}, kNotRealNumeric},
+      {"cell 8x8", Plugin::Dct, 1, {ofClass(mxCELL_CLASS)}, kNotRealNumeric},
+      {"struct 8x8", Plugin::Dct, 1, {ofClass(mxSTRUCT_CLASS)}, kNotRealNumeric},
+      {"function 8x8", Plugin::Dct, 1, {ofClass(mxFUNCTION_CLASS)}, kNotRealNumeric},
+      {"object 8x8", Plugin::Dct, 1, {ofClass(mxUNKNOWN_CLASS)}, kNotRealNumeric},
+      {"complex 8x8", Plugin::Dct, 1, {complex8x8}, kNotRealNumeric},
+      {"sparse 8x8", Plugin::Dct, 1, {sparse8x8}, kNotRealNumeric},
+
+      {"one input", Plugin::Idct, 1, {kDouble8x8}, kIdctInputs},
+      {"three inputs", Plugin::Idct, 1, {kDouble8x8, kDouble8x8, kDouble8x8}, kIdctInputs},
+      {"three inputs, no output", Plugin::Idct, 0, {kDouble8x8, kDouble8x8, kDouble8x8}, kIdctInputs},
+      {"no output", Plugin::Idct, 0, {kDouble8x8, kDouble8x8}, kOutputs},
+      {"two outputs", Plugin::Idct, 2, {kDouble8x8, kDouble8x8}, kOutputs},
+      {"8x7", Plugin::Idct, 1, {ofDims({8, 7}), kDouble8x8}, kIdctSize},
+      {"7x8", Plugin::Idct, 1, {ofDims({7, 8}), kDouble8x8}, kIdctSize},
+      {"1x64", Plugin::Idct, 1, {ofDims({1, 64}), kDouble8x8}, kIdctSize},
+      {"64x1", Plugin::Idct, 1, {ofDims({64, 1}), kDouble8x8}, kIdctSize},
+      {"8x2x4", Plugin::Idct, 1, {ofDims({8, 2, 4}), kDouble8x8}, kIdctSize},
+      {"size before the table", Plugin::Idct, 1, {ofDims({8, 7}), ofDims({1, 2})}, kIdctSize},
+      {"complex coefficients", Plugin::Idct, 1, {complex8x8, kDouble8x8}, kNotRealNumeric},
+      {"char coefficients", Plugin::Idct, 1, {ofClass(mxCHAR_CLASS), kDouble8x8}, kNotRealNumeric},
+      {"sparse table", Plugin::Idct, 1, {kDouble8x8, sparse8x8}, kNotRealNumeric},
+      {"cell table", Plugin::Idct, 1, {kDouble8x8, ofClass(mxCELL_CLASS)}, kNotRealNumeric},
+      {"char table of 2", Plugin::Idct, 1, {kDouble8x8, ofClass(mxCHAR_CLASS, {1, 2})}, kNotRealNumeric},
+      {"table of 2", Plugin::Idct, 1, {kDouble8x8, ofDims({1, 2})}, kShortTable},
+      {"table of 63", Plugin::Idct, 1, {kDouble8x8, ofDims({63, 1})}, kShortTable},
+      {"empty table", Plugin::Idct, 1, {kDouble8x8, ofDims({0, 0})}, kShortTable},
+      {"uint8 table of 8", Plugin::Idct, 1, {kDouble8x8, ofClass(mxUINT8_CLASS, {8, 1})}, kShortTable},
+  };
+  for (const auto &c : cases) {
+    const auto args = make(c.args);
+    const mxArray *out = call(c.plugin, c.nlhs, args);
+    const std::string what = std::string(name(c.plugin)) + ": " + c.what;
+    EXPECT_EQ(out, nullptr) << what;
+    EXPECT_EQ(standin::createdCount(), 0) << what;
+    EXPECT_EQ(standin::reports(), std::vector<std::string>{c.message}) << what;
+    standin::reset();
+  }
+}
+
+void fill(mxArray *a, const Values &v) { std::memcpy(standin::bytes(a), v.data(), sizeof(Values)); }
+
+Values valuesOf(const mxArray *out) {
+  Values v;
+  std::memcpy(v.data(), mxGetPr(out), sizeof(Values));
+  return v;
+}
+
+void expectOneNew8x8Double(const mxArray *out, const char *what) {
+  ASSERT_NE(out, nullptr) << what;
+  EXPECT_EQ(standin::createdCount(), 1) << what;
+  EXPECT_TRUE(standin::reports().empty()) << what;
+  EXPECT_EQ(mxGetClassID(out), mxDOUBLE_CLASS) << what;
+  EXPECT_FALSE(mxIsComplex(out)) << what;
+  EXPECT_EQ(mxGetNumberOfDimensions(out), 2u) << what;
+  EXPECT_EQ(mxGetM(out), 8u) << what;
+  EXPECT_EQ(mxGetN(out), 8u) << what;
+}
+
+TEST_F(GatewayTest, CorrectCallsReturnTheTransform) {
+  const Values samples = blockOf([](int k) { return (k * 37) % 256 - 128.25; });
+  const Values coef = blockOf([](int k) { return (k * 13) % 31 - 15.0; });
+  const Values table = blockOf([](int k) { return 1 + k % 9; });
+
+  mxArray *a = standin::makeArray(kDouble8x8);
+  fill(a, samples);
+  const mxArray *dct = call(Plugin::Dct, 1, {a});
+  expectOneNew8x8Double(dct, "DCT");
+  EXPECT_EQ(valuesOf(dct), fdct(samples));
+  standin::reset();
+
+  mxArray *c = standin::makeArray(kDouble8x8), *q = standin::makeArray(kDouble8x8);
+  fill(c, coef);
+  fill(q, table);
+  const mxArray *idctOut = call(Plugin::Idct, 1, {c, q});
+  expectOneNew8x8Double(idctOut, "IDCT");
+  EXPECT_EQ(valuesOf(idctOut), idct(coef, table));
+}
+
+// Values of the block stored in an array of the given class.
+template <class T>
+void fillAs(mxArray *a, const Values &v) {
+  unsigned char *dst = standin::bytes(a);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const T x = static_cast<T>(v[i]);
+    std::memcpy(dst + i * sizeof(T), &x, sizeof(T));
+  }
+}
+
+struct ClassCase {
+  mxClassID id;
+  void (*fillWith)(mxArray *, const Values &);
+  Values values;  // representable in the class, so that double(A) gives them back
+};
+
+std::vector<ClassCase> classCases() {
+  const Values small = blockOf([](int k) { return (k * 7) % 120 - 60.0; });
+  const Values unsignedSmall = blockOf([](int k) { return (k * 7) % 120; });
+  const Values bits = blockOf([](int k) { return (k * 5) % 3 == 0 ? 1.0 : 0.0; });
+  const Values huge = blockOf([](int k) { return k % 2 ? 4294967296.0 * (k - 32) : k - 40.0; });
+  const Values halves = blockOf([](int k) { return (k - 32) * 2.5; });
+  return {
+      {mxSINGLE_CLASS, fillAs<float>, halves},
+      {mxINT8_CLASS, fillAs<std::int8_t>, small},
+      {mxUINT8_CLASS, fillAs<std::uint8_t>, unsignedSmall},
+      {mxINT16_CLASS, fillAs<std::int16_t>, small},
+      {mxUINT16_CLASS, fillAs<std::uint16_t>, unsignedSmall},
+      {mxINT32_CLASS, fillAs<std::int32_t>, small},
+      {mxUINT32_CLASS, fillAs<std::uint32_t>, unsignedSmall},
+      {mxINT64_CLASS, fillAs<std::int64_t>, huge},
+      {mxUINT64_CLASS, fillAs<std::uint64_t>, unsignedSmall},
+      {mxLOGICAL_CLASS, fillAs<bool>, bits},
+  };
+}
+
+TEST_F(GatewayTest, OtherClassesAreTakenAsTheirDoubleValues) {
+  const Values table = blockOf([](int k) { return 1 + k % 4; });
+  const Values coef = blockOf([](int k) { return k % 3 - 1.0; });
+  for (const auto &c : classCases()) {
+    const std::string what = "class " + std::to_string(c.id);
+    mxArray *a = standin::makeArray(ofClass(c.id));
+    c.fillWith(a, c.values);
+    const mxArray *dct = call(Plugin::Dct, 1, {a});
+    expectOneNew8x8Double(dct, what.c_str());
+    EXPECT_EQ(valuesOf(dct), fdct(c.values)) << what;
+    standin::reset();
+
+    // As coefficients, and as the table.
+    mxArray *ca = standin::makeArray(ofClass(c.id)), *qd = standin::makeArray(kDouble8x8);
+    c.fillWith(ca, c.values);
+    fill(qd, table);
+    EXPECT_EQ(valuesOf(call(Plugin::Idct, 1, {ca, qd})), idct(c.values, table)) << what << " coefficients";
+    standin::reset();
+
+    mxArray *cd = standin::makeArray(kDouble8x8), *qa = standin::makeArray(ofClass(c.id));
+    fill(cd, coef);
+    c.fillWith(qa, c.values);
+    EXPECT_EQ(valuesOf(call(Plugin::Idct, 1, {cd, qa})), idct(coef, c.values)) << what << " table";
+    standin::reset();
+  }
+}
+
+TEST_F(GatewayTest, TablesOfAnyShapeGiveTheirFirst64Values) {
+  const Values coef = blockOf([](int k) { return (k * 11) % 17 - 8.0; });
+  const Values table = blockOf([](int k) { return 1 + (k * 3) % 10; });
+  const std::vector<std::vector<mwSize>> shapes = {{1, 64}, {64, 1}, {4, 4, 4}, {2, 32}, {100, 1}, {9, 9}};
+  for (const auto &dims : shapes) {
+    mxArray *c = standin::makeArray(kDouble8x8), *q = standin::makeArray(ofDims(dims));
+    fill(c, coef);
+    // Values past the 64th are never read; make them obviously different.
+    auto *tableData = reinterpret_cast<double *>(standin::bytes(q));
+    for (std::size_t i = 0; i < mxGetNumberOfElements(q); ++i) tableData[i] = i < 64 ? table[i] : 1e9;
+    const mxArray *out = call(Plugin::Idct, 1, {c, q});
+    ASSERT_NE(out, nullptr) << "table of " << mxGetNumberOfElements(q);
+    EXPECT_EQ(valuesOf(out), idct(coef, table)) << "table of " << mxGetNumberOfElements(q);
+    standin::reset();
+  }
+}
+
+}  // namespace
+}  // namespace blockdct::testing

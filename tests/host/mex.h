@@ -1,0 +1,62 @@
+// The stand-in host's MEX interface: the array and reporting operations that the
+// gateways use, with the names and argument lists of the host interface. Arrays live in
+// the stand-in host (standin_host.h); its report records the message and returns.
+#pragma once
+
+#include <cstddef>
+
+typedef std::size_t mwSize;
+typedef bool mxLogical;
+
+typedef enum {
+  mxUNKNOWN_CLASS,
+  mxCELL_CLASS,
+  mxSTRUCT_CLASS,
+  mxLOGICAL_CLASS,
+  mxCHAR_CLASS,
+  mxVOID_CLASS,
+  mxDOUBLE_CLASS,
+  mxSINGLE_CLASS,
+  mxINT8_CLASS,
+  mxUINT8_CLASS,
+  mxINT16_CLASS,
+  mxUINT16_CLASS,
+  mxINT32_CLASS,
+  mxUINT32_CLASS,
+  mxINT64_CLASS,
+  mxUINT64_CLASS,
+  mxFUNCTION_CLASS
+} mxClassID;
+
+typedef enum { mxREAL, mxCOMPLEX } mxComplexity;
+
+struct mxArray;
+
+extern "C" {
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+
+mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
+                              mxComplexity complexity);
+mxArray *mxCreateUninitNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
+                                    mxComplexity complexity);
+void mxDestroyArray(mxArray *a);
+
+mwSize mxGetM(const mxArray *a);
+mwSize mxGetN(const mxArray *a);
+mwSize mxGetNumberOfDimensions(const mxArray *a);
+const mwSize *mxGetDimensions(const mxArray *a);
+mwSize mxGetNumberOfElements(const mxArray *a);
+
+mxClassID mxGetClassID(const mxArray *a);
+bool mxIsNumeric(const mxArray *a);
+bool mxIsLogical(const mxArray *a);
+bool mxIsComplex(const mxArray *a);
+bool mxIsSparse(const mxArray *a);
+
+double *mxGetPr(const mxArray *a);
+void *mxGetData(const mxArray *a);
+mxLogical *mxGetLogicals(const mxArray *a);
+
+void mexErrMsgTxt(const char *message);
+}

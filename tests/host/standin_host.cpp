@@ -1,0 +1,139 @@
+#include "standin_host.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+struct mxArray {
+  mxClassID classId;
+  std::vector<mwSize> dims;
+  bool complex;
+  bool sparse;
+  std::size_t elements;
+  // Held as doubles so that every class's data is suitably aligned.
+  std::unique_ptr<double[]> data;
+};
+
+namespace standin {
+namespace {
+
+struct HostState {
+  std::vector<std::unique_ptr<mxArray>> arrays;
+  std::vector<std::string> reports;
+  int created = 0;
+};
+
+HostState &host() {
+  static HostState state;
+  return state;
+}
+
+// Largest storage the stand-in hands out; beyond it an array has no data.
+constexpr std::size_t kMaxBytes = std::size_t{1} << 31;
+
+mxArray *newArray(const ArraySpec &spec) {
+  auto a = std::make_unique<mxArray>();
+  a->classId = spec.classId;
+  a->dims = spec.dims;
+  while (a->dims.size() < 2) a->dims.push_back(1);
+  a->complex = spec.complex;
+  a->sparse = spec.sparse;
+  std::size_t elements = 1;
+  bool fits = true;
+  for (mwSize d : a->dims) {
+    if (d != 0 && elements > std::numeric_limits<std::size_t>::max() / d) fits = false;
+    elements = fits ? elements * d : 0;
+  }
+  const std::size_t size = elementSize(spec.classId);
+  fits = fits && (size == 0 || elements <= kMaxBytes / size);
+  a->elements = fits ? elements : std::numeric_limits<std::size_t>::max();
+  if (fits && size != 0) {
+    const std::size_t doubles = (elements * size + sizeof(double) - 1) / sizeof(double);
+    a->data = std::make_unique<double[]>(doubles == 0 ? 1 : doubles);
+  }
+  host().arrays.push_back(std::move(a));
+  return host().arrays.back().get();
+}
+
+}  // namespace
+
+std::size_t elementSize(mxClassID classId) {
+  switch (classId) {
+    case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
+    case mxSINGLE_CLASS: case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
+    case mxINT16_CLASS: case mxUINT16_CLASS: case mxCHAR_CLASS: return 2;
+    case mxINT8_CLASS: case mxUINT8_CLASS: case mxLOGICAL_CLASS: return 1;
+    default: return 0;
+  }
+}
+
+mxArray *makeArray(const ArraySpec &spec) { return newArray(spec); }
+
+unsigned char *bytes(mxArray *a) { return reinterpret_cast<unsigned char *>(a->data.get()); }
+
+int createdCount() { return host().created; }
+const std::vector<std::string> &reports() { return host().reports; }
+
+void reset() { host() = HostState{}; }
+
+}  // namespace standin
+
+using standin::ArraySpec;
+
+extern "C" {
+
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
+                              mxComplexity complexity) {
+  ++standin::host().created;
+  return standin::newArray(ArraySpec{classid, std::vector<mwSize>(dims, dims + ndim),
+                                     complexity == mxCOMPLEX, false});
+}
+
+mxArray *mxCreateUninitNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
+                                    mxComplexity complexity) {
+  return mxCreateNumericArray(ndim, dims, classid, complexity);
+}
+
+mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity) {
+  const mwSize dims[2] = {m, n};
+  return mxCreateNumericArray(2, dims, mxDOUBLE_CLASS, complexity);
+}
+
+void mxDestroyArray(mxArray *a) {
+  auto &arrays = standin::host().arrays;
+  for (auto it = arrays.begin(); it != arrays.end(); ++it)
+    if (it->get() == a) {
+      arrays.erase(it);
+      return;
+    }
+}
+
+mwSize mxGetM(const mxArray *a) { return a->dims[0]; }
+
+mwSize mxGetN(const mxArray *a) {
+  // The product of every dimension after the first, as the host reports it.
+  mwSize n = 1;
+  for (std::size_t i = 1; i < a->dims.size(); ++i) n *= a->dims[i];
+  return n;
+}
+
+mwSize mxGetNumberOfDimensions(const mxArray *a) { return a->dims.size(); }
+const mwSize *mxGetDimensions(const mxArray *a) { return a->dims.data(); }
+mwSize mxGetNumberOfElements(const mxArray *a) { return a->elements; }
+
+mxClassID mxGetClassID(const mxArray *a) { return a->classId; }
+
+bool mxIsNumeric(const mxArray *a) {
+  return a->classId >= mxDOUBLE_CLASS && a->classId <= mxUINT64_CLASS;
+}
+bool mxIsLogical(const mxArray *a) { return a->classId == mxLOGICAL_CLASS; }
+bool mxIsComplex(const mxArray *a) { return a->complex; }
+bool mxIsSparse(const mxArray *a) { return a->sparse; }
+
+double *mxGetPr(const mxArray *a) { return a->data.get(); }
+void *mxGetData(const mxArray *a) { return a->data.get(); }
+mxLogical *mxGetLogicals(const mxArray *a) { return reinterpret_cast<mxLogical *>(a->data.get()); }
+
+void mexErrMsgTxt(const char *message) { standin::host().reports.emplace_back(message); }
+
+}  // extern "C"

@@ -1,0 +1,107 @@
+% The DCT and IDCT plug-ins in the real host: loading, worked results, refusals and
+% argument classes. Run with the plug-in folder on the path; exits non-zero on failure.
+1;
+
+function r = tally(ok, what)
+  persistent counts
+  if isempty(counts), counts = [0 0]; end
+  if nargin > 0
+    counts(2 - logical(ok)) += 1;
+    if !ok, printf('FAILED: %s\n', what); end
+  end
+  r = counts;
+end
+
+function expectEqual(got, expected, what)
+  tally(strcmp(class(got), class(expected)) && isequal(size(got), size(expected)) ...
+        && isequal(got, expected), what);
+end
+
+% Calls f for nout outputs and expects the host to show message.
+function expectError(f, message, what, nout)
+  if nargin < 4, nout = 1; end
+  try
+    if nout == 0
+      f();
+    else
+      out = cell(1, nout);
+      [out{:}] = f();
+    end
+    tally(false, [what ': no error']);
+  catch err
+    tally(strcmp(err.message, message), sprintf('%s: got "%s"', what, err.message));
+  end
+end
+
+% Loaded by file name, as MEX files.
+tally(exist('DCT') == 3 && exist('IDCT') == 3, 'DCT and IDCT are MEX files on the path');
+[~, base, ext] = fileparts(which('DCT'));
+tally(strcmp([base ext], 'DCT.mex'), 'DCT resolves to DCT.mex');
+
+% Worked results. The host's row r, column c is storage index r + 8c.
+dc = @(v) [v zeros(1, 7); zeros(7, 8)];
+expectEqual(DCT(128 * ones(8)), dc(8192), 'DCT of 128 everywhere');
+expectEqual(DCT(2.5 * ones(8)), dc(128), 'DCT of 2.5 everywhere');
+[rows, cols] = ndgrid(0:7, 0:7);
+Y = DCT(rows);
+expectEqual(Y(:, 1)', [224 -146 0 -16 0 -4 0 -2], 'DCT of the row index');
+Y = DCT(cols);
+expectEqual(Y(1, :), [224 -146 0 -15 0 -5 0 -1], 'DCT of the column index');
+impulse = zeros(8); impulse(1, 1) = 100;
+Y = DCT(impulse);
+expectEqual(Y(1, :), [100 139 131 118 100 79 54 28], 'DCT of an impulse, row 0');
+expectEqual([Y(4, 7) Y(7, 4)], [64 63], 'DCT of an impulse is not symmetric');
+
+ones8 = ones(8);
+coef = zeros(8); coef(1) = 12;
+expectEqual(IDCT(coef, ones8), 130 * ones8, 'IDCT of DC 12');
+coef(1) = -2000;
+expectEqual(IDCT(coef, ones8), zeros(8), 'IDCT of DC -2000');
+coef(1) = 65544;
+expectEqual(IDCT(coef, ones8), 129 * ones8, 'IDCT reduces coefficients to 16 bits');
+coef = zeros(8); coef(2, 1) = 16;
+expectEqual(IDCT(coef, ones8), repmat([131 130 130 129 127 126 126 125]', 1, 8), 'IDCT of 16 at row 1');
+coef = zeros(8); coef(1) = 1; coef(9) = 1;
+table = ones8; table(1) = 2^18; table(9) = 0;
+expectEqual(IDCT(coef, table), zeros(8), 'IDCT full butterfly wraps');
+
+% The five sentences, as the host shows them.
+A = magic(8);
+expectError(@() DCT(), 'DCT: Only one input argument allowed.', 'DCT()');
+expectError(@() DCT(A, A), 'DCT: Only one input argument allowed.', 'DCT(A, A)');
+expectError(@() IDCT(A), 'IDCT: Two input arguments allowed.', 'IDCT(A)');
+expectError(@() IDCT(A, A, A), 'IDCT: Two input arguments allowed.', 'IDCT(A, A, A)');
+expectError(@() DCT(A), 'DCT: Only one output argument allowed.', '[a, b] = DCT(A)', 2);
+expectError(@() DCT(A), 'DCT: Only one output argument allowed.', 'DCT(A) with no output', 0);
+expectError(@() IDCT(A, A), 'IDCT: Only one output argument allowed.', '[a, b] = IDCT(A, A)', 2);
+expectError(@() IDCT(A, A), 'IDCT: Only one output argument allowed.', 'IDCT(A, A) with no output', 0);
+expectError(@() DCT(A, A), 'DCT: Only one input argument allowed.', 'DCT(A, A) with no output', 0);
+for shape = {[8 7], [7 8], [1 64], [64 1], [8 2 4]}
+  B = zeros(shape{1});
+  expectError(@() DCT(B), 'DCT: Input argument must be an 8 by 8 array.', sprintf('DCT of %s', mat2str(shape{1})));
+  expectError(@() IDCT(B, A), 'IDCT: Input argument must be 8 by 8 array.', sprintf('IDCT of %s', mat2str(shape{1})));
+end
+
+% Refusals of arguments that carry no real numeric values, and of short tables.
+kind = 'DCT: Input argument must be a real, full numeric array.';
+for bad = {repmat('a', 8), cell(8), complex(A, 1), sparse(A), struct('a', num2cell(A))}
+  expectError(@() DCT(bad{1}), kind, sprintf('DCT of a %s', class(bad{1})));
+end
+expectError(@() IDCT(A, complex(A, A)), strrep(kind, 'DCT', 'IDCT'), 'IDCT with a complex table');
+expectError(@() IDCT(A, [1 2]), 'IDCT: Quantisation table must have at least 64 values.', 'IDCT with a short table');
+
+% Other classes are taken as double(A); tables of any shape give their first 64 values.
+S = reshape(0:63, 8, 8) - 30;
+for cls = {'single', 'int8', 'int16', 'int32', 'int64', 'uint16', 'uint32', 'uint64'}
+  expectEqual(DCT(cast(S + 30, cls{1})), DCT(S + 30), ['DCT of ' cls{1}]);
+  C = cast(S, cls{1});
+  expectEqual(IDCT(C, uint8(A)), IDCT(double(C), double(uint8(A))), ['IDCT of ' cls{1}]);
+end
+expectEqual(DCT(uint8(A)), DCT(A), 'DCT of uint8');
+expectEqual(DCT(A > 20), DCT(double(A > 20)), 'DCT of logical');
+expectEqual(IDCT(S, [A(:); 99]'), IDCT(S, A), 'IDCT with a 1x65 table');
+expectEqual(IDCT(S, reshape(A, 4, 4, 4)), IDCT(S, A), 'IDCT with a 4x4x4 table');
+
+counts = tally();
+printf('%d passed, %d failed\n', counts(1), counts(2));
+exit(counts(2) > 0);

@@ -1,0 +1,25 @@
+// Block transforms of a JPEG-style codec on 8x8 blocks, in 32-bit fixed point.
+//
+// A Block is the data of one 8x8 real matrix as the host stores it, column-major:
+// row r, column c is at index r + 8*c. Every function takes plain pointers to such
+// data, output first, and cannot fail: any input value, however large, fractional or
+// non-finite, yields a defined result. An output may be the same array as an input.
+#pragma once
+
+#include <cstddef>
+
+namespace blockdct {
+
+inline constexpr std::size_t kBlockValues = 64;
+
+// One 8x8 block; as a parameter it is a plain pointer to 64 doubles.
+using Block = double[kBlockValues];
+
+// Forward 2-D DCT: 8 times the orthonormal DCT-II of the truncated input, as whole numbers.
+void fdctBlock(Block out, const Block in);
+
+// Dequantising inverse 2-D DCT: coef times table, inverse transform at the orthonormal
+// scale, plus 128, limited to 0..255.
+void idctBlock(Block out, const Block coef, const Block table);
+
+}  // namespace blockdct
