@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 OCTAVE := octave-cli --norc --quiet --no-window-system --no-history
 
-.PHONY: all deps build test demo clean
+.PHONY: all deps build test demo bench clean
 
 all: build
 
@@ -20,6 +20,11 @@ test: build
 
 demo: build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/toolbox'); blockdct_demo"
+
+# Speed figures: the library's kernels, then whole images through the host.
+bench: build
+	$(BUILD)/bench/transform_bench --benchmark_color=false
+	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/$(BUILD)/bench'); run('$(CURDIR)/bench/host_bench.m')"
 
 clean:
 	rm -rf $(BUILD)

@@ -1,22 +1,26 @@
-// DCT(A): the forward 2-D DCT of an 8 by 8 block.
+// DCT(A): the forward 2-D DCT of an 8 by 8 block, or of each block of an 8x8xN stack.
 #include "block_transform.h"
 #include "gateway.h"
 
 using namespace blockdct;
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  std::size_t blocks = 0;
   const char *refusal = gateway::checkCounts(nlhs, nrhs, 1, "Only one input argument allowed.");
   if (!refusal) refusal = gateway::checkBlockShape(prhs[0], "Input argument must be an 8 by 8 array.");
   if (!refusal) refusal = gateway::checkRealNumeric(prhs[0]);
+  if (!refusal) refusal = gateway::countBlocks(prhs[0], &blocks);
   if (refusal) {
     mexErrMsgTxt(refusal);
     return;
   }
 
   plhs[0] = gateway::createOutputLike(prhs[0]);
+  // A host whose failed allocation reports and returns leaves the slot empty.
+  if (!plhs[0]) return;
   double *out = mxGetPr(plhs[0]);
   // A non-double input is converted into the output, which is then transformed in place.
-  const double *in = gateway::doubleValues(prhs[0], out, kBlockValues);
+  const double *in = gateway::doubleValues(prhs[0], out, blocks * kBlockValues);
 
-  fdctBlock(out, in);
+  fdctBlocks(out, in, blocks);
 }

@@ -13,6 +13,7 @@ namespace blockdct::gateway {
 inline constexpr char kOneOutput[] = "Only one output argument allowed.";
 inline constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
 inline constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
+inline constexpr char kTooLarge[] = "Input argument is too large.";
 
 inline const char *checkCounts(int nlhs, int nrhs, int inputs, const char *inputMessage) {
   if (nrhs != inputs) return inputMessage;
@@ -20,11 +21,26 @@ inline const char *checkCounts(int nlhs, int nrhs, int inputs, const char *input
   return nullptr;
 }
 
-// The first input must be an 8 by 8 array; rows and columns are tested first, then the
-// dimensions behind the column count.
+// The first input must be an 8 by 8 array, or a stack of them (8 by 8 by any trailing
+// dimensions). Rows are tested first, then columns.
 inline const char *checkBlockShape(const mxArray *a, const char *sizeMessage) {
-  if (mxGetM(a) != 8 || mxGetN(a) != 8) return sizeMessage;
-  if (mxGetNumberOfDimensions(a) != 2) return sizeMessage;
+  if (mxGetM(a) != 8) return sizeMessage;
+  if (mxGetNumberOfDimensions(a) < 2 || mxGetDimensions(a)[1] != 8) return sizeMessage;
+  return nullptr;
+}
+
+// The number of blocks in a checked stack: the product of its trailing dimensions, as
+// long as all its bytes can be addressed.
+inline const char *countBlocks(const mxArray *a, std::size_t *blocks) {
+  const mwSize *dims = mxGetDimensions(a);
+  const std::size_t limit = SIZE_MAX / (64 * sizeof(double));
+  std::size_t count = 1;
+  for (mwSize i = 2; i < mxGetNumberOfDimensions(a); ++i) {
+    const auto d = static_cast<std::size_t>(dims[i]);
+    if (d != 0 && count > limit / d) return kTooLarge;
+    count *= d;
+  }
+  *blocks = count;
   return nullptr;
 }
 
@@ -69,9 +85,10 @@ inline const double *doubleValues(const mxArray *a, double *scratch, std::size_t
   return scratch;
 }
 
-// A new real double array of the first input's size, owned by the host once stored.
+// A new real double array of the first input's size, owned by the host once stored. Its
+// values are left for the transform to write, once.
 inline mxArray *createOutputLike(const mxArray *a) {
-  return mxCreateDoubleMatrix(mxGetM(a), mxGetN(a), mxREAL);
+  return mxCreateUninitNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
 }
 
 }  // namespace blockdct::gateway

@@ -29,6 +29,8 @@ constexpr char kDctSize[] = "Input argument must be an 8 by 8 array.";
 constexpr char kIdctSize[] = "Input argument must be 8 by 8 array.";
 constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
 constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
+constexpr char kTooLarge[] = "Input argument is too large.";
+constexpr mwSize kHuge = mwSize{1} << 40;
 
 const ArraySpec kDouble8x8{};
 
@@ -83,6 +85,9 @@ TEST_F(GatewayTest, RefusalsReportOneSentenceAndCreateNothing) {
       {"8x2x4", Plugin::Dct, 1, {ofDims({8, 2, 4})}, kDctSize},
       {"8x4x2", Plugin::Dct, 1, {ofDims({8, 4, 2})}, kDctSize},
       {"0x0", Plugin::Dct, 1, {ofDims({0, 0})}, kDctSize},
+      {"8x16", Plugin::Dct, 1, {ofDims({8, 16})}, kDctSize},
+      {"8x0x8", Plugin::Dct, 1, {ofDims({8, 0, 8})}, kDctSize},
+      {"8x8xhugexhuge", Plugin::Dct, 1, {ofDims({8, 8, kHuge, kHuge})}, kTooLarge},
       {"char 1x3: size before class", Plugin::Dct, 1, {ofClass(mxCHAR_CLASS, {1, 3})}, kDctSize},
       {"complex 8x7: size before class", Plugin::Dct, 1, {{mxDOUBLE_CLASS, {8, 7}, true}}, kDctSize},
       {"char 8x8", Plugin::Dct, 1, {ofClass(mxCHAR_CLASS)}, kNotRealNumeric},
@@ -103,6 +108,9 @@ TEST_F(GatewayTest, RefusalsReportOneSentenceAndCreateNothing) {
       {"1x64", Plugin::Idct, 1, {ofDims({1, 64}), kDouble8x8}, kIdctSize},
       {"64x1", Plugin::Idct, 1, {ofDims({64, 1}), kDouble8x8}, kIdctSize},
       {"8x2x4", Plugin::Idct, 1, {ofDims({8, 2, 4}), kDouble8x8}, kIdctSize},
+      {"8x8xhugexhuge", Plugin::Idct, 1, {ofDims({8, 8, kHuge, kHuge}), kDouble8x8}, kTooLarge},
+      {"table before the stack's size", Plugin::Idct, 1, {ofDims({8, 8, kHuge, kHuge}), ofDims({1})}, kShortTable},
+      {"stack too large to create", Plugin::Idct, 1, {ofDims({8, 8, kHuge}), kDouble8x8}, "Out of memory."},
       {"size before the table", Plugin::Idct, 1, {ofDims({8, 7}), ofDims({1, 2})}, kIdctSize},
       {"complex coefficients", Plugin::Idct, 1, {complex8x8, kDouble8x8}, kNotRealNumeric},
       {"char coefficients", Plugin::Idct, 1, {ofClass(mxCHAR_CLASS), kDouble8x8}, kNotRealNumeric},
@@ -242,6 +250,71 @@ TEST_F(GatewayTest, TablesOfAnyShapeGiveTheirFirst64Values) {
     EXPECT_EQ(valuesOf(out), idct(coef, table)) << "table of " << mxGetNumberOfElements(q);
     standin::reset();
   }
+}
+
+// A stack of `blocks` blocks, block b holding f(b, k) at storage index k.
+std::vector<Values> stackValues(std::size_t blocks, double (*f)(std::size_t, int)) {
+  std::vector<Values> v;
+  for (std::size_t b = 0; b < blocks; ++b) v.push_back(blockOf([&](int k) { return f(b, k); }));
+  return v;
+}
+
+void fillStack(mxArray *a, const std::vector<Values> &blocks) {
+  for (std::size_t b = 0; b < blocks.size(); ++b)
+    std::memcpy(standin::bytes(a) + b * sizeof(Values), blocks[b].data(), sizeof(Values));
+}
+
+void expectStack(const mxArray *out, const std::vector<mwSize> &dims, const std::vector<Values> &blocks,
+                 const std::string &what) {
+  ASSERT_NE(out, nullptr) << what;
+  EXPECT_EQ(mxGetClassID(out), mxDOUBLE_CLASS) << what;
+  EXPECT_EQ(std::vector<mwSize>(mxGetDimensions(out), mxGetDimensions(out) + mxGetNumberOfDimensions(out)), dims)
+      << what;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    Values got;
+    std::memcpy(got.data(), mxGetPr(out) + 64 * b, sizeof(Values));
+    EXPECT_EQ(got, blocks[b]) << what << ", block " << b;
+  }
+}
+
+TEST_F(GatewayTest, StacksAreTransformedBlockByBlock) {
+  const Values table = blockOf([](int k) { return 1 + k % 6; });
+  for (const std::vector<mwSize> &dims : std::vector<std::vector<mwSize>>{{8, 8, 3}, {8, 8, 2, 3}, {8, 8, 1, 1, 2},
+                                                                           {8, 8, 0}, {8, 8, 4, 0}, {8, 8, 0, kHuge, kHuge}}) {
+    std::size_t blocks = 1;
+    for (std::size_t i = 2; i < dims.size(); ++i) blocks *= dims[i];
+    const auto in = stackValues(blocks, [](std::size_t b, int k) { return (k * 7.0 + 13.0 * static_cast<double>(b)) - 100; });
+    std::vector<Values> forward, inverse;
+    for (const Values &v : in) {
+      forward.push_back(fdct(v));
+      inverse.push_back(idct(v, table));
+    }
+    const std::string what = "stack of " + std::to_string(blocks);
+
+    mxArray *a = standin::makeArray(ofDims(dims));
+    fillStack(a, in);
+    expectStack(call(Plugin::Dct, 1, {a}), dims, forward, "DCT " + what);
+    mxArray *q = standin::makeArray(kDouble8x8);
+    fill(q, table);
+    expectStack(call(Plugin::Idct, 1, {a, q}), dims, inverse, "IDCT " + what);
+    EXPECT_EQ(standin::createdCount(), 2) << what;
+    EXPECT_TRUE(standin::reports().empty()) << what;
+    standin::reset();
+  }
+}
+
+TEST_F(GatewayTest, StacksOfOtherClassesAreTakenAsTheirDoubleValues) {
+  const std::vector<mwSize> dims = {8, 8, 5};
+  const auto in = stackValues(5, [](std::size_t b, int k) { return (k * 5.0 + 31.0 * static_cast<double>(b)) - 150; });
+  std::vector<Values> forward;
+  for (const Values &v : in) forward.push_back(fdct(v));
+  mxArray *a = standin::makeArray(ofClass(mxINT16_CLASS, dims));
+  for (std::size_t b = 0; b < in.size(); ++b)
+    for (std::size_t k = 0; k < 64; ++k) {
+      const auto x = static_cast<std::int16_t>(in[b][k]);
+      std::memcpy(standin::bytes(a) + 2 * (64 * b + k), &x, 2);
+    }
+  expectStack(call(Plugin::Dct, 1, {a}), dims, forward, "int16 stack");
 }
 
 }  // namespace

@@ -22,4 +22,10 @@ void fdctBlock(Block out, const Block in);
 // scale, plus 128, limited to 0..255.
 void idctBlock(Block out, const Block coef, const Block table);
 
+// The same transforms over `count` consecutive blocks, bit for bit as block by block;
+// every inverse block uses the one table. `out` is either the input (`in`, `coef`)
+// itself or an array that does not overlap it.
+void fdctBlocks(double *out, const double *in, std::size_t count);
+void idctBlocks(double *out, const double *coef, const double *table, std::size_t count);
+
 }  // namespace blockdct

@@ -84,9 +84,16 @@ extern "C" {
 
 mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
                               mxComplexity complexity) {
+  mxArray *a = standin::newArray(ArraySpec{classid, std::vector<mwSize>(dims, dims + ndim),
+                                           complexity == mxCOMPLEX, false});
+  // Like a host that reports a failed allocation and returns.
+  if (!a->data) {
+    mxDestroyArray(a);
+    mexErrMsgTxt("Out of memory.");
+    return nullptr;
+  }
   ++standin::host().created;
-  return standin::newArray(ArraySpec{classid, std::vector<mwSize>(dims, dims + ndim),
-                                     complexity == mxCOMPLEX, false});
+  return a;
 }
 
 mxArray *mxCreateUninitNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,

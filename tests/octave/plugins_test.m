@@ -102,6 +102,23 @@ expectEqual(DCT(A > 20), DCT(double(A > 20)), 'DCT of logical');
 expectEqual(IDCT(S, [A(:); 99]'), IDCT(S, A), 'IDCT with a 1x65 table');
 expectEqual(IDCT(S, reshape(A, 4, 4, 4)), IDCT(S, A), 'IDCT with a 4x4x4 table');
 
+% Stacks: each block of an 8x8xN... array is transformed as if alone.
+rand('seed', 1180);
+X = round(rand(8, 8, 3, 2) * 510 - 255) + 0.25;
+Q = 1 + mod(reshape(0:63, 8, 8), 7);
+Y = DCT(X);
+S = IDCT(X, Q);
+singles = true;
+for k = 1:6
+  singles = singles && isequal(Y(:, :, k), DCT(X(:, :, k))) && isequal(S(:, :, k), IDCT(X(:, :, k), Q));
+end
+tally(singles && isequal(size(Y), [8 8 3 2]) && isequal(size(S), [8 8 3 2]), 'stacks agree with single calls');
+expectEqual(DCT(zeros(8, 8, 0)), zeros(8, 8, 0), 'DCT of an empty stack');
+expectEqual(IDCT(zeros(8, 8, 0), Q), zeros(8, 8, 0), 'IDCT of an empty stack');
+expectEqual(DCT(int16(X)), DCT(double(int16(X))), 'DCT of an int16 stack');
+expectEqual(IDCT(single(X), Q), IDCT(double(single(X)), Q), 'IDCT of a single stack');
+expectError(@() DCT(zeros(8, 4, 2)), 'DCT: Input argument must be an 8 by 8 array.', 'DCT of 8x4x2');
+
 counts = tally();
 printf('%d passed, %d failed\n', counts(1), counts(2));
 exit(counts(2) > 0);

@@ -1,0 +1,190 @@
+// Nanoseconds per block of the transforms, single and batched, beside the floor (memcpy
+// of the same bytes), the portable kernel and a straightforward double-precision DCT.
+// After the run it prints the ratios to memcpy and whether each target is met.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "block_transform.h"
+#include "kernels.h"
+
+namespace {
+
+using blockdct::kBlockValues;
+namespace kernels = blockdct::kernels;
+
+constexpr std::size_t kSizes[] = {1024, 262144};
+
+enum class Workload { Fdct, IdctSparse, IdctDense };
+
+// Input stacks per workload and size, made once.
+struct Data {
+  std::vector<double> in, out, table;
+};
+
+Data &data(Workload w, std::size_t blocks) {
+  static std::map<std::pair<int, std::size_t>, Data> cache;
+  Data &d = cache[{static_cast<int>(w), blocks}];
+  if (!d.in.empty()) return d;
+  std::mt19937 rng(static_cast<unsigned>(blocks) + static_cast<unsigned>(w));
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  d.in.resize(blocks * kBlockValues);
+  d.out.resize(blocks * kBlockValues);
+  d.table.assign(kBlockValues, 1.0);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    double *block = &d.in[b * kBlockValues];
+    switch (w) {
+      case Workload::Fdct:
+        for (std::size_t k = 0; k < kBlockValues; ++k) block[k] = uniform(-128, 127);
+        break;
+      case Workload::IdctSparse:
+        // As a codec leaves them: a DC term and a few small low-frequency terms.
+        block[0] = uniform(-64, 64);
+        for (int n = uniform(0, 4); n > 0; --n) block[uniform(0, 2) + 8 * uniform(0, 2)] = uniform(-8, 8);
+        break;
+      case Workload::IdctDense:
+        for (std::size_t k = 0; k < kBlockValues; ++k) block[k] = uniform(-60, 60);
+        break;
+    }
+  }
+  for (std::size_t k = 0; k < kBlockValues; ++k) d.table[k] = 1 + static_cast<double>(k % 8);
+  return d;
+}
+
+// The orthonormal DCT-II matrix times sqrt(8), so that T * X * T' is 8 times the 2-D DCT.
+struct Matrix8 {
+  double m[8][8];
+  Matrix8() {
+    const double pi = std::acos(-1.0);
+    for (int f = 0; f < 8; ++f)
+      for (int x = 0; x < 8; ++x) m[f][x] = (f == 0 ? 1.0 : std::sqrt(2.0)) * std::cos((2 * x + 1) * f * pi / 16);
+  }
+};
+const Matrix8 kT;
+
+// What a user would write instead: a separable double-precision DCT, one block at a time.
+void doubleDct(double *out, const double *in, bool inverse) {
+  double tmp[64];
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) {
+      double s = 0;
+      for (int i = 0; i < 8; ++i) s += (inverse ? kT.m[i][r] : kT.m[r][i]) * in[i + 8 * c];
+      tmp[r + 8 * c] = s;
+    }
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) {
+      double s = 0;
+      for (int i = 0; i < 8; ++i) s += tmp[r + 8 * i] * (inverse ? kT.m[i][c] : kT.m[c][i]);
+      out[r + 8 * c] = inverse ? std::round(s / 64) : std::round(s / 8);
+    }
+}
+
+enum class Variant { Memcpy, Single, Batch, Portable, Double };
+
+void run(benchmark::State &state, Workload w, Variant v) {
+  const auto blocks = static_cast<std::size_t>(state.range(0));
+  Data &d = data(w, blocks);
+  const bool forward = w == Workload::Fdct;
+  if (v == Variant::Portable && !kernels::available(kernels::Path::Portable)) state.SkipWithError("unavailable");
+  for (auto _ : state) {
+    double *out = d.out.data();
+    const double *in = d.in.data();
+    switch (v) {
+      case Variant::Memcpy: std::memcpy(out, in, blocks * sizeof(blockdct::Block)); break;
+      case Variant::Single:
+        for (std::size_t b = 0; b < blocks; ++b)
+          forward ? blockdct::fdctBlock(out + 64 * b, in + 64 * b)
+                  : blockdct::idctBlock(out + 64 * b, in + 64 * b, d.table.data());
+        break;
+      case Variant::Batch:
+        forward ? blockdct::fdctBlocks(out, in, blocks) : blockdct::idctBlocks(out, in, d.table.data(), blocks);
+        break;
+      case Variant::Portable:
+        forward ? kernels::fdctBlocks(kernels::Path::Portable, out, in, blocks)
+                : kernels::idctBlocks(kernels::Path::Portable, out, in, d.table.data(), blocks);
+        break;
+      case Variant::Double:
+        for (std::size_t b = 0; b < blocks; ++b) doubleDct(out + 64 * b, in + 64 * b, !forward);
+        break;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_block"] =
+      benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+const char *workloadName(Workload w) {
+  return w == Workload::Fdct ? "fdct" : w == Workload::IdctSparse ? "idct_sparse" : "idct_dense";
+}
+const char *variantName(Variant v) {
+  const char *names[] = {"memcpy", "single", "batch", "portable", "double"};
+  return names[static_cast<int>(v)];
+}
+
+// Collects the fastest repetition's ns per block by benchmark name, for the summary, and
+// shows the medians.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> nsPerBlock;
+  void ReportRuns(const std::vector<Run> &runs) override {
+    std::vector<Run> medians;
+    for (const Run &r : runs) {
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "median") medians.push_back(r);
+        continue;
+      }
+      const auto it = r.counters.find("ns_per_block");
+      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+      const double ns = it->second.value * 1e9;
+      if (!nsPerBlock.count(name) || ns < nsPerBlock[name]) nsPerBlock[name] = ns;
+    }
+    ConsoleReporter::ReportRuns(medians);
+  }
+};
+
+std::string key(Workload w, Variant v, std::size_t blocks) {
+  return std::string(workloadName(w)) + "/" + variantName(v) + "/" + std::to_string(blocks);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const Workload workloads[] = {Workload::Fdct, Workload::IdctSparse, Workload::IdctDense};
+  const Variant variants[] = {Variant::Memcpy, Variant::Single, Variant::Batch, Variant::Portable, Variant::Double};
+  for (Workload w : workloads)
+    for (Variant v : variants)
+      for (std::size_t blocks : kSizes)
+        benchmark::RegisterBenchmark((std::string(workloadName(w)) + "/" + variantName(v)).c_str(),
+                                     [w, v](benchmark::State &s) { run(s, w, v); })
+            ->Arg(static_cast<std::int64_t>(blocks))
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(0.1)
+            ->Repetitions(5);
+  benchmark::Initialize(&argc, argv);
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+
+  std::printf("\nkernel: %s\n", kernels::name(kernels::best()));
+  std::printf("%-12s %8s %9s %9s %9s %9s %9s %12s\n", "workload", "blocks", "memcpy", "single", "batch",
+              "portable", "double", "batch/memcpy");
+  bool met = true;
+  for (Workload w : workloads)
+    for (std::size_t blocks : kSizes) {
+      double ns[5];
+      for (Variant v : variants) ns[static_cast<int>(v)] = collector.nsPerBlock[key(w, v, blocks)];
+      const double ratio = ns[2] / ns[0];
+      const double target = blocks >= 262144 ? 1.5 : 3.0;
+      met = met && ratio <= target;
+      std::printf("%-12s %8zu %9.1f %9.1f %9.1f %9.1f %9.1f %8.2f %s %.1f\n", workloadName(w), blocks, ns[0], ns[1],
+                  ns[2], ns[3], ns[4], ratio, ratio <= target ? "<=" : "> ", target);
+    }
+  std::printf("(ns per block) targets %s\n", met ? "met" : "MISSED");
+  return 0;
+}

@@ -1,0 +1,136 @@
+// AVX2 kernels: the eight runs of a pass go across the eight 32-bit lanes, and the shared
+// rules of fixed_point.h and butterflies.h are evaluated on Vec8 in place of Wrap32.
+// This file is compiled with -mavx2 and is only entered after the processor check, so
+// it instantiates the shared templates with its own lane type only: nothing compiled
+// here can stand in for code that the portable path runs.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "block_transform.h"
+#include "butterflies.h"
+#include "kernels.h"
+
+namespace blockdct::kernels::avx2 {
+namespace {
+
+// Eight Wrap32 lanes: the vector instructions wrap and shift exactly as Wrap32 does.
+struct Vec8 {
+  __m256i v;
+
+  Vec8() = default;
+  explicit Vec8(__m256i x) : v(x) {}
+  explicit Vec8(std::int32_t x) : v(_mm256_set1_epi32(x)) {}
+
+  friend Vec8 operator+(Vec8 a, Vec8 b) { return Vec8(_mm256_add_epi32(a.v, b.v)); }
+  friend Vec8 operator-(Vec8 a, Vec8 b) { return Vec8(_mm256_sub_epi32(a.v, b.v)); }
+  friend Vec8 operator*(Vec8 a, Vec8 b) { return Vec8(_mm256_mullo_epi32(a.v, b.v)); }
+  friend Vec8 operator*(Vec8 a, std::int32_t k) { return a * Vec8(k); }
+  friend Vec8 operator<<(Vec8 a, int n) { return Vec8(_mm256_slli_epi32(a.v, n)); }
+  friend Vec8 operator>>(Vec8 a, int n) { return Vec8(_mm256_srai_epi32(a.v, n)); }
+  friend Vec8 min(Vec8 a, Vec8 b) { return Vec8(_mm256_min_epi32(a.v, b.v)); }
+  friend Vec8 max(Vec8 a, Vec8 b) { return Vec8(_mm256_max_epi32(a.v, b.v)); }
+};
+
+using Rows = Run<Vec8>;
+
+// Kept in registers: a call would pass the eight rows through memory.
+#define BLOCKDCT_INLINE [[gnu::always_inline]] inline
+
+// Row j of the result holds lane j of every input row.
+BLOCKDCT_INLINE Rows transpose(const Rows &r) {
+  __m256i t[8], u[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = _mm256_unpacklo_epi32(r[i].v, r[i + 1].v);
+    t[i + 1] = _mm256_unpackhi_epi32(r[i].v, r[i + 1].v);
+  }
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+    u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+    u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+    u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+  }
+  Rows out;
+  for (int j = 0; j < 4; ++j) {
+    out[j] = Vec8(_mm256_permute2x128_si256(u[j], u[j + 4], 0x20));
+    out[j + 4] = Vec8(_mm256_permute2x128_si256(u[j], u[j + 4], 0x31));
+  }
+  return out;
+}
+
+// Row j of a block is storage indices 8j..8j+7: lane p of row j is position j of strided
+// run p, and after a transpose lane u of row i is position i of contiguous run u.
+// The hardware's truncating conversion gives -2^31 for NaN, infinities and out-of-range
+// values, which is truncToInt.
+BLOCKDCT_INLINE Rows loadTruncated(const double *in) {
+  Rows rows;
+  for (int j = 0; j < 8; ++j) {
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_loadu_pd(in + 8 * j));
+    const __m128i hi = _mm256_cvttpd_epi32(_mm256_loadu_pd(in + 8 * j + 4));
+    rows[static_cast<std::size_t>(j)] = Vec8(_mm256_set_m128i(hi, lo));
+  }
+  return rows;
+}
+
+BLOCKDCT_INLINE void store(double *out, const Rows &rows) {
+  for (int j = 0; j < 8; ++j) {
+    const __m256i v = rows[static_cast<std::size_t>(j)].v;
+    _mm256_storeu_pd(out + 8 * j, _mm256_cvtepi32_pd(_mm256_castsi256_si128(v)));
+    _mm256_storeu_pd(out + 8 * j + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)));
+  }
+}
+
+// All-ones in each lane whose positions 1..7 are zero.
+BLOCKDCT_INLINE __m256i acIsZero(const Rows &r) {
+  __m256i any = r[1].v;
+  for (std::size_t j = 2; j < 8; ++j) any = _mm256_or_si256(any, r[j].v);
+  return _mm256_cmpeq_epi32(any, _mm256_setzero_si256());
+}
+
+// Per lane: the flat value at every position where `flatLanes` is set, the butterfly's
+// result elsewhere. The butterfly is skipped when every lane is flat.
+template <class Butterfly>
+BLOCKDCT_INLINE Rows flatOr(__m256i flatLanes, Vec8 flat, const Rows &x, Butterfly butterfly) {
+  Rows out;
+  const int lanes = _mm256_movemask_epi8(flatLanes);
+  if (lanes == -1) {
+    out.fill(flat);
+    return out;
+  }
+  out = butterfly(x);
+  if (lanes != 0)
+    for (Vec8 &v : out) v = Vec8(_mm256_blendv_epi8(v.v, flat.v, flatLanes));
+  return out;
+}
+
+BLOCKDCT_INLINE void fdctBlock(double *out, const double *in) {
+  Rows w = loadTruncated(in);
+  w = transpose(fdctPass1(transpose(w)));
+  store(out, fdctPass2(w));
+}
+
+BLOCKDCT_INLINE void idctBlock(double *out, const double *coef, const Rows &q) {
+  Rows c = loadTruncated(coef);
+  for (Vec8 &v : c) v = lowSigned16(v);
+  Rows x;
+  for (std::size_t j = 0; j < 8; ++j) x[j] = c[j] * q[j];
+
+  // Rows first; the shortcut tests the coefficients, not their products with the table.
+  Rows w = flatOr(acIsZero(c), idctPass1Flat(x[0]), x, idctPass1<Vec8>);
+  w = transpose(w);
+  const Rows s = flatOr(acIsZero(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>);
+  store(out, transpose(s));
+}
+
+}  // namespace
+
+void fdctBlocks(double *out, const double *in, std::size_t count) {
+  for (std::size_t b = 0; b < count; ++b) fdctBlock(out + b * kBlockValues, in + b * kBlockValues);
+}
+
+void idctBlocks(double *out, const double *coef, const double *table, std::size_t count) {
+  const Rows q = loadTruncated(table);
+  for (std::size_t b = 0; b < count; ++b) idctBlock(out + b * kBlockValues, coef + b * kBlockValues, q);
+}
+
+}  // namespace blockdct::kernels::avx2
