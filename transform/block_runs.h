@@ -18,13 +18,13 @@ constexpr RunPlace strided(int p) { return {static_cast<std::size_t>(p), 8}; }
 template <class T>
 constexpr Run<T> loadRun(const T *block, RunPlace at) {
   Run<T> run;
-  for (std::size_t j = 0; j < 8; ++j) run[j] = block[at.first + j * at.step];
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) run[j] = block[at.first + j * at.step];
   return run;
 }
 
 template <class T>
 constexpr void storeRun(T *block, RunPlace at, const Run<T> &run) {
-  for (std::size_t j = 0; j < 8; ++j) block[at.first + j * at.step] = run[j];
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) block[at.first + j * at.step] = run[j];
 }
 
 }  // namespace blockdct

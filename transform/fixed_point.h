@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// Loops over the eight values of a run are unrolled whatever the optimisation level, so
+// that a run of vectors stays in registers.
+#define BLOCKDCT_UNROLL _Pragma("GCC unroll 8")
+// The rules are inlined into each kernel's loop at every optimisation level too.
+#define BLOCKDCT_INLINE [[gnu::always_inline]] inline
+
 namespace blockdct {
 
 // A 32-bit two's-complement integer whose +, -, * and << wrap modulo 2^32 and whose >>
@@ -47,20 +53,20 @@ constexpr std::int32_t truncToInt(double d) {
 
 // x / 2^n rounded to the nearest integer, halves upward.
 template <class T>
-constexpr T descale(T x, int n) {
+BLOCKDCT_INLINE constexpr T descale(T x, int n) {
   return (x + T(std::int32_t{1} << (n - 1))) >> n;
 }
 
 // The low 16 bits of x, read as signed.
 template <class T>
-constexpr T lowSigned16(T x) {
+BLOCKDCT_INLINE constexpr T lowSigned16(T x) {
   return (x << 16) >> 16;
 }
 
 // x + 128 limited to 0..255; x is a descaled value, well inside the range where the
 // addition cannot wrap.
 template <class T>
-constexpr T clampSample(T x) {
+BLOCKDCT_INLINE constexpr T clampSample(T x) {
   return min(max(x + T(128), T(0)), T(255));
 }
 
@@ -85,7 +91,7 @@ struct EvenResult {
 
 // Even rotation R(a, b); the products stay unshifted.
 template <class T>
-constexpr EvenResult<T> evenRotation(T a, T b) {
+BLOCKDCT_INLINE constexpr EvenResult<T> evenRotation(T a, T b) {
   const T m = (a + b) * k4433;
   return {m + b * k6270, m - a * k15137};
 }
@@ -97,7 +103,7 @@ struct OddResult {
 
 // Odd rotation of g0..g3; the products stay unshifted.
 template <class T>
-constexpr OddResult<T> oddRotation(T g0, T g1, T g2, T g3) {
+BLOCKDCT_INLINE constexpr OddResult<T> oddRotation(T g0, T g1, T g2, T g3) {
   T z1 = g0 + g3;
   T z2 = g1 + g2;
   T z3 = g0 + g2;

@@ -34,24 +34,22 @@ struct Vec8 {
 
 using Rows = Run<Vec8>;
 
-// Kept in registers: a call would pass the eight rows through memory.
-#define BLOCKDCT_INLINE [[gnu::always_inline]] inline
 
 // Row j of the result holds lane j of every input row.
 BLOCKDCT_INLINE Rows transpose(const Rows &r) {
   __m256i t[8], u[8];
-  for (int i = 0; i < 8; i += 2) {
+  BLOCKDCT_UNROLL for (std::size_t i = 0; i < 8; i += 2) {
     t[i] = _mm256_unpacklo_epi32(r[i].v, r[i + 1].v);
     t[i + 1] = _mm256_unpackhi_epi32(r[i].v, r[i + 1].v);
   }
-  for (int i = 0; i < 8; i += 4) {
+  BLOCKDCT_UNROLL for (std::size_t i = 0; i < 8; i += 4) {
     u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
     u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
     u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
     u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
   }
   Rows out;
-  for (int j = 0; j < 4; ++j) {
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 4; ++j) {
     out[j] = Vec8(_mm256_permute2x128_si256(u[j], u[j + 4], 0x20));
     out[j + 4] = Vec8(_mm256_permute2x128_si256(u[j], u[j + 4], 0x31));
   }
@@ -64,17 +62,17 @@ BLOCKDCT_INLINE Rows transpose(const Rows &r) {
 // values, which is truncToInt.
 BLOCKDCT_INLINE Rows loadTruncated(const double *in) {
   Rows rows;
-  for (int j = 0; j < 8; ++j) {
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
     const __m128i lo = _mm256_cvttpd_epi32(_mm256_loadu_pd(in + 8 * j));
     const __m128i hi = _mm256_cvttpd_epi32(_mm256_loadu_pd(in + 8 * j + 4));
-    rows[static_cast<std::size_t>(j)] = Vec8(_mm256_set_m128i(hi, lo));
+    rows[j] = Vec8(_mm256_set_m128i(hi, lo));
   }
   return rows;
 }
 
 BLOCKDCT_INLINE void store(double *out, const Rows &rows) {
-  for (int j = 0; j < 8; ++j) {
-    const __m256i v = rows[static_cast<std::size_t>(j)].v;
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
+    const __m256i v = rows[j].v;
     _mm256_storeu_pd(out + 8 * j, _mm256_cvtepi32_pd(_mm256_castsi256_si128(v)));
     _mm256_storeu_pd(out + 8 * j + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)));
   }
@@ -83,7 +81,7 @@ BLOCKDCT_INLINE void store(double *out, const Rows &rows) {
 // All-ones in each lane whose positions 1..7 are zero.
 BLOCKDCT_INLINE __m256i acIsZero(const Rows &r) {
   __m256i any = r[1].v;
-  for (std::size_t j = 2; j < 8; ++j) any = _mm256_or_si256(any, r[j].v);
+  BLOCKDCT_UNROLL for (std::size_t j = 2; j < 8; ++j) any = _mm256_or_si256(any, r[j].v);
   return _mm256_cmpeq_epi32(any, _mm256_setzero_si256());
 }
 
@@ -99,7 +97,7 @@ BLOCKDCT_INLINE Rows flatOr(__m256i flatLanes, Vec8 flat, const Rows &x, Butterf
   }
   out = butterfly(x);
   if (lanes != 0)
-    for (Vec8 &v : out) v = Vec8(_mm256_blendv_epi8(v.v, flat.v, flatLanes));
+    BLOCKDCT_UNROLL for (Vec8 &v : out) v = Vec8(_mm256_blendv_epi8(v.v, flat.v, flatLanes));
   return out;
 }
 
@@ -111,9 +109,9 @@ BLOCKDCT_INLINE void fdctBlock(double *out, const double *in) {
 
 BLOCKDCT_INLINE void idctBlock(double *out, const double *coef, const Rows &q) {
   Rows c = loadTruncated(coef);
-  for (Vec8 &v : c) v = lowSigned16(v);
+  BLOCKDCT_UNROLL for (Vec8 &v : c) v = lowSigned16(v);
   Rows x;
-  for (std::size_t j = 0; j < 8; ++j) x[j] = c[j] * q[j];
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) x[j] = c[j] * q[j];
 
   // Rows first; the shortcut tests the coefficients, not their products with the table.
   Rows w = flatOr(acIsZero(c), idctPass1Flat(x[0]), x, idctPass1<Vec8>);
