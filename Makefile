@@ -1,10 +1,23 @@
-# The front door: make build, make test, make demo. Each installs what is missing first.
+# The front door. Every target installs what is missing first.
+#   make build     the plug-ins, in build/plugins
+#   make test      every suite: release, sanitizers (g++ and clang++), bounded fuzzing,
+#                  threads, the portable kernel alone
+#   make demo      the demo in Octave
+#   make bench     speed figures
+#   make sanitize  the whole suite under ASan and UBSan, Octave included
+#   make fuzz      the fuzz targets for longer (FUZZ_SECONDS each)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 600
+TEST_FUZZ_SECONDS ?= 30
 OCTAVE := octave-cli --norc --quiet --no-window-system --no-history
+CTEST := ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build test demo bench clean
+configure = cmake -S . -B $(1) -DBLOCKDCT_WERROR=ON $(2) $(CMAKE_FLAGS)
+compile = cmake --build $(1) -j $(JOBS)
+
+.PHONY: all deps build test demo bench sanitize clang-checks threads portable fuzz clean
 
 all: build
 
@@ -12,11 +25,40 @@ deps:
 	@tools/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DBLOCKDCT_WERROR=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+	$(call configure,$(BUILD),)
+	$(call compile,$(BUILD))
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# The release suite runs last, so that its summary closes the output.
+test: portable threads clang-checks sanitize build
+	cd $(BUILD) && $(CTEST)
+
+# ASan and UBSan with g++, the Octave tests in a host with the runtimes preloaded.
+sanitize: deps
+	$(call configure,build-sanitize,-DBLOCKDCT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	$(call compile,build-sanitize)
+	cd build-sanitize && $(CTEST)
+
+# clang++ builds everything too, under ASan and UBSan, with the fuzz targets run briefly.
+clang-checks: deps
+	CXX=clang++ $(call configure,build-clang,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON \
+	  -DBLOCKDCT_OCTAVE_TESTS=OFF -DBLOCKDCT_FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	$(call compile,build-clang)
+	cd build-clang && $(CTEST)
+
+# Both transforms on several threads at once, under ThreadSanitizer.
+threads: deps
+	CXX=clang++ $(call configure,build-tsan,-DBLOCKDCT_TSAN=ON -DBLOCKDCT_OCTAVE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	$(call compile,build-tsan)
+	cd build-tsan && $(CTEST)
+
+# The build that has only the portable kernel.
+portable: deps
+	$(call configure,build-portable,-DBLOCKDCT_PORTABLE_ONLY=ON -DBLOCKDCT_OCTAVE=OFF)
+	$(call compile,build-portable)
+	cd build-portable && $(CTEST)
+
+fuzz: deps
+	$(MAKE) clang-checks TEST_FUZZ_SECONDS=$(FUZZ_SECONDS) CTEST="ctest --output-on-failure -j $(JOBS) -R fuzz"
 
 demo: build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/toolbox'); blockdct_demo"
@@ -27,4 +69,4 @@ bench: build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/$(BUILD)/bench'); run('$(CURDIR)/bench/host_bench.m')"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize build-clang build-tsan build-portable

@@ -108,7 +108,9 @@ class Ieee1180 : public ::testing::TestWithParam<Ieee1180Case> {};
 // The plug-in's samples are level-shifted and limited to 0..255, so both sides are
 // compared in that range.
 TEST_P(Ieee1180, InverseMeetsTheAccuracyBounds) {
-  const auto [low, high, sign] = GetParam();
+  const Ieee1180Case c = GetParam();
+  const int low = c.low, high = c.high;
+  const double sign = c.sign;
   constexpr int kBlocks = 10000;
   Ieee1180Random rng;
   double sumErr[64] = {}, sumSq[64] = {};
@@ -116,7 +118,7 @@ TEST_P(Ieee1180, InverseMeetsTheAccuracyBounds) {
   for (int n = 0; n < kBlocks; ++n) {
     const Values samples = blockOf([&](int) { return sign * rng.next(low, high); });
     Values coef = referenceDct(samples);
-    for (double &c : coef) c = std::clamp(std::floor(c + 0.5), -2048.0, 2047.0);
+    for (double &y : coef) y = std::clamp(std::floor(y + 0.5), -2048.0, 2047.0);
     const Values exact = referenceIdct(coef);
     const Values out = idct(coef, filled(1));
     for (std::size_t k = 0; k < 64; ++k) {

@@ -7,7 +7,7 @@ namespace {
 
 // True when positions 1..7 of the run are all zero.
 bool acIsZero(const Run<Wrap32> &run) {
-  for (int j = 1; j < 8; ++j)
+  for (std::size_t j = 1; j < 8; ++j)
     if (!(run[j] == Wrap32(0))) return false;
   return true;
 }
@@ -25,7 +25,7 @@ void idctBlock(Block out, const Block coef, const Block table) {
   for (int p = 0; p < 8; ++p) {
     const Run<Wrap32> cr = loadRun(c, strided(p)), qr = loadRun(q, strided(p));
     Run<Wrap32> x;
-    for (int j = 0; j < 8; ++j) x[j] = cr[j] * qr[j];
+    for (std::size_t j = 0; j < 8; ++j) x[j] = cr[j] * qr[j];
     // The shortcut tests the coefficients, not their products with the table.
     if (acIsZero(cr))
       x.fill(idctPass1Flat(x[0]));

@@ -28,28 +28,40 @@ HostState &host() {
   return state;
 }
 
-// Largest storage the stand-in hands out; beyond it an array has no data.
-constexpr std::size_t kMaxBytes = std::size_t{1} << 31;
+// Largest storage the stand-in hands out in full.
+std::size_t maxBytes = std::size_t{1} << 31;
 
-mxArray *newArray(const ArraySpec &spec) {
+// Of an input too large to hold, the stand-in holds only this many first values: a
+// gateway may read a table's first 64, and nothing of a stack it cannot create.
+constexpr std::size_t kHeldPrefix = 64;
+
+mxArray *newArray(const ArraySpec &spec, bool input) {
   auto a = std::make_unique<mxArray>();
   a->classId = spec.classId;
   a->dims = spec.dims;
   while (a->dims.size() < 2) a->dims.push_back(1);
   a->complex = spec.complex;
   a->sparse = spec.sparse;
+  // The element count, saturated where the product overflows.
   std::size_t elements = 1;
-  bool fits = true;
+  bool overflows = false;
   for (mwSize d : a->dims) {
-    if (d != 0 && elements > std::numeric_limits<std::size_t>::max() / d) fits = false;
-    elements = fits ? elements * d : 0;
+    if (d == 0) {
+      elements = 0;
+      overflows = false;
+      break;
+    }
+    if (elements > std::numeric_limits<std::size_t>::max() / d) overflows = true;
+    elements = overflows ? std::numeric_limits<std::size_t>::max() : elements * d;
   }
+  a->elements = elements;
   const std::size_t size = elementSize(spec.classId);
-  fits = fits && (size == 0 || elements <= kMaxBytes / size);
-  a->elements = fits ? elements : std::numeric_limits<std::size_t>::max();
-  if (fits && size != 0) {
-    const std::size_t doubles = (elements * size + sizeof(double) - 1) / sizeof(double);
-    a->data = std::make_unique<double[]>(doubles == 0 ? 1 : doubles);
+  if (size != 0) {
+    const bool fits = !overflows && elements <= maxBytes / size;
+    if (fits || input) {
+      const std::size_t held = fits ? elements : kHeldPrefix;
+      a->data = std::make_unique<double[]>((held * size + sizeof(double) - 1) / sizeof(double) + 1);
+    }
   }
   host().arrays.push_back(std::move(a));
   return host().arrays.back().get();
@@ -67,7 +79,9 @@ std::size_t elementSize(mxClassID classId) {
   }
 }
 
-mxArray *makeArray(const ArraySpec &spec) { return newArray(spec); }
+mxArray *makeArray(const ArraySpec &spec) { return newArray(spec, true); }
+
+void setMaxBytes(std::size_t bytes) { maxBytes = bytes; }
 
 unsigned char *bytes(mxArray *a) { return reinterpret_cast<unsigned char *>(a->data.get()); }
 
@@ -85,7 +99,8 @@ extern "C" {
 mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
                               mxComplexity complexity) {
   mxArray *a = standin::newArray(ArraySpec{classid, std::vector<mwSize>(dims, dims + ndim),
-                                           complexity == mxCOMPLEX, false});
+                                           complexity == mxCOMPLEX, false},
+                                 false);
   // Like a host that reports a failed allocation and returns.
   if (!a->data) {
     mxDestroyArray(a);

@@ -17,9 +17,13 @@ struct ArraySpec {
   bool sparse = false;
 };
 
-// A new array of the spec, values zero. Arrays whose element count does not fit in
-// memory get no data: a gateway must refuse them before it reads any.
+// A new array of the spec, values zero. Of an array too large to hold, only the first 64
+// values are held: a gateway may read no more of it than a table's 64.
 mxArray *makeArray(const ArraySpec &spec);
+
+// Arrays that the host interface creates fail, with the report "Out of memory.", beyond
+// this many bytes; inputs beyond it are held in part, as above.
+void setMaxBytes(std::size_t bytes);
 
 // The array's storage as bytes, for filling values of any class.
 unsigned char *bytes(mxArray *a);
