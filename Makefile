@@ -2,7 +2,8 @@
 #   make build     the plug-ins, in build/plugins
 #   make test      every suite: release, sanitizers (g++ and clang++), bounded fuzzing,
 #                  threads, the portable kernel alone
-#   make demo      the demo in Octave
+#   make demo      the demo in Octave; IMAGE=path/to/picture.png for a picture of yours
+#   make dist      the Octave package, build/dist/blockdct-<version>.tar.gz
 #   make bench     speed figures
 #   make sanitize  the whole suite under ASan and UBSan, Octave included
 #   make fuzz      the fuzz targets for longer (FUZZ_SECONDS each)
@@ -17,7 +18,7 @@ CTEST := ctest --output-on-failure -j $(JOBS)
 configure = cmake -S . -B $(1) -DBLOCKDCT_WERROR=ON $(2) $(CMAKE_FLAGS)
 compile = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all deps build test demo bench sanitize clang-checks threads portable fuzz clean
+.PHONY: all deps build test demo dist bench sanitize clang-checks threads portable fuzz clean
 
 all: build
 
@@ -60,8 +61,13 @@ portable: deps
 fuzz: deps
 	$(MAKE) clang-checks TEST_FUZZ_SECONDS=$(FUZZ_SECONDS) CTEST="ctest --output-on-failure -j $(JOBS) -R fuzz"
 
+IMAGE ?=
 demo: build
-	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/toolbox'); blockdct_demo"
+	BLOCKDCT_IMAGE="$(IMAGE)" $(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/toolbox'); \
+	  blockdct_demo(getenv('BLOCKDCT_IMAGE'), '$(CURDIR)/$(BUILD)/demo/blockdct_demo.png');"
+
+dist: deps
+	tools/make-dist.sh $(CURDIR)/$(BUILD)/dist
 
 # Speed figures: the library's kernels, then whole images through the host.
 bench: build

@@ -1,0 +1,35 @@
+%IDCT  Dequantising inverse 2-D DCT of 8-by-8 blocks, in a block codec's fixed point.
+%
+%   S = IDCT(C, Q) multiplies the 8-by-8 coefficient block C by the quantisation
+%   table Q element by element, takes the inverse two-dimensional DCT at the
+%   orthonormal scale in 32-bit fixed point, adds 128 and limits the result to
+%   0..255. S is a real double matrix of whole numbers, the same on every machine.
+%   A block whose only non-zero dequantised value is the DC term D gives 64 samples
+%   of D/8 rounded (halves up) plus 128.
+%
+%   S = IDCT(CS, Q), for an 8-by-8-by-N stack CS (any trailing dimensions, N may be
+%   0), returns the stack of IDCT(CS(:,:,k), Q), all with the one table Q.
+%
+%   Arguments
+%     C and Q may be of any real, full numeric class or logical, taken as double().
+%     Q holds at least 64 values, of any shape; its first 64 in storage order are the
+%     table. Values truncate toward zero to 32-bit integers (NaN and Inf become
+%     -2^31); each coefficient is then reduced to its low 16 bits, the table is not.
+%     Products and sums that leave 32 bits wrap. No value is an error.
+%     Exactly one output must be asked for: S = IDCT(C, Q).
+%
+%   Refusals (Octave shows "IDCT: " before each)
+%     "Two input arguments allowed."                    not two inputs
+%     "Only one output argument allowed."               [a, b] = IDCT(C, Q), or none
+%     "Input argument must be 8 by 8 array."            C not 8-by-8 (or a stack)
+%     "Input argument must be a real, full numeric array."   C or Q complex, sparse,
+%                                                       char, cell, struct, ...
+%     "Quantisation table must have at least 64 values."   Q too short
+%     "Input argument is too large."                    a stack that cannot be addressed
+%
+%   Example
+%     C = zeros(8); C(1, 1) = 12;
+%     S = IDCT(C, ones(8));
+%     S(1, 1)          % 130: 12/8 rounded, plus 128
+%
+%   See also DCT.

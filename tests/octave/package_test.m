@@ -1,0 +1,41 @@
+% The Octave package, in a temporary prefix: install, load, call, help, uninstall.
+% BLOCKDCT_TARBALL names the package file.
+1;
+function check(ok, what)
+  if !ok
+    printf('FAILED: %s\n', what);
+    exit(1);
+  end
+  printf('ok: %s\n', what);
+end
+
+tarball = getenv('BLOCKDCT_TARBALL');
+check(exist(tarball, 'file') == 2, ['package file ' tarball]);
+prefix = tempname();
+mkdir(prefix);
+pkg('prefix', prefix, prefix);
+pkg('local_list', fullfile(prefix, 'octave_packages'));
+
+pkg('install', '-local', tarball);
+installed = pkg('list');
+check(numel(installed) == 1 && strcmp(installed{1}.name, 'blockdct'), 'pkg install -local');
+
+pkg('load', 'blockdct');
+[~, ~, ext] = fileparts(which('DCT'));
+check(strcmp(ext, '.mex'), 'DCT resolves to the plug-in');
+Y = DCT(reshape(0:63, 8, 8));
+check(Y(1) == 2016 && Y(2) == -146 && Y(9) == -1166, 'DCT after pkg load');
+C = zeros(8, 8, 2); C(1) = 12; C(65) = -2000;
+S = IDCT(C, ones(8));
+check(isequal(S(:, :, 1), 130 * ones(8)) && isequal(S(:, :, 2), zeros(8)), 'IDCT after pkg load');
+text = evalc('help DCT');
+check(!isempty(strfind(text, 'Forward 2-D DCT')) && !isempty(strfind(text, 'Example')), 'help DCT');
+text = evalc('help IDCT');
+check(!isempty(strfind(text, 'Dequantising inverse')), 'help IDCT');
+
+pkg('unload', 'blockdct');
+pkg('uninstall', '-local', 'blockdct');
+check(isempty(pkg('list')), 'pkg uninstall');
+confirm_recursive_rmdir(false);
+rmdir(prefix, 's');
+printf('6 passed, 0 failed\n');
