@@ -101,34 +101,51 @@ BLOCKDCT_INLINE Rows flatOr(__m256i flatLanes, Vec8 flat, const Rows &x, Butterf
   return out;
 }
 
-BLOCKDCT_INLINE void fdctBlock(double *out, const double *in) {
-  Rows w = loadTruncated(in);
-  w = transpose(fdctPass1(transpose(w)));
-  store(out, fdctPass2(w));
-}
+// Each transform is cut between its passes: the loops below start a block's first pass
+// before they finish the block before it, so that the two blocks' independent work
+// overlaps in the processor.
+BLOCKDCT_INLINE Rows fdctFirstPass(const double *in) { return transpose(fdctPass1(transpose(loadTruncated(in)))); }
 
-BLOCKDCT_INLINE void idctBlock(double *out, const double *coef, const Rows &q) {
+BLOCKDCT_INLINE void fdctSecondPass(double *out, const Rows &w) { store(out, fdctPass2(w)); }
+
+BLOCKDCT_INLINE Rows idctFirstPass(const double *coef, const Rows &q) {
   Rows c = loadTruncated(coef);
   BLOCKDCT_UNROLL for (Vec8 &v : c) v = lowSigned16(v);
   Rows x;
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) x[j] = c[j] * q[j];
-
   // Rows first; the shortcut tests the coefficients, not their products with the table.
-  Rows w = flatOr(acIsZero(c), idctPass1Flat(x[0]), x, idctPass1<Vec8>);
-  w = transpose(w);
-  const Rows s = flatOr(acIsZero(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>);
-  store(out, transpose(s));
+  return transpose(flatOr(acIsZero(c), idctPass1Flat(x[0]), x, idctPass1<Vec8>));
+}
+
+BLOCKDCT_INLINE void idctSecondPass(double *out, const Rows &w) {
+  store(out, transpose(flatOr(acIsZero(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>)));
 }
 
 }  // namespace
 
+// Block b + 1 is read before block b is written, which is safe when the output is the
+// input itself: the two are different blocks.
 void fdctBlocks(double *out, const double *in, std::size_t count) {
-  for (std::size_t b = 0; b < count; ++b) fdctBlock(out + b * kBlockValues, in + b * kBlockValues);
+  if (count == 0) return;
+  Rows w = fdctFirstPass(in);
+  for (std::size_t b = 0; b + 1 < count; ++b) {
+    const Rows next = fdctFirstPass(in + (b + 1) * kBlockValues);
+    fdctSecondPass(out + b * kBlockValues, w);
+    w = next;
+  }
+  fdctSecondPass(out + (count - 1) * kBlockValues, w);
 }
 
 void idctBlocks(double *out, const double *coef, const double *table, std::size_t count) {
+  if (count == 0) return;
   const Rows q = loadTruncated(table);
-  for (std::size_t b = 0; b < count; ++b) idctBlock(out + b * kBlockValues, coef + b * kBlockValues, q);
+  Rows w = idctFirstPass(coef, q);
+  for (std::size_t b = 0; b + 1 < count; ++b) {
+    const Rows next = idctFirstPass(coef + (b + 1) * kBlockValues, q);
+    idctSecondPass(out + b * kBlockValues, w);
+    w = next;
+  }
+  idctSecondPass(out + (count - 1) * kBlockValues, w);
 }
 
 }  // namespace blockdct::kernels::avx2
