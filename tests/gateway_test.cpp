@@ -16,7 +16,7 @@ extern "C" void IDCT_mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxAr
 namespace blockdct::testing {
 namespace {
 
-using standin::ArraySpec;
+using standin::ArrayParams;
 
 enum class Plugin { Dct, Idct };
 
@@ -32,10 +32,10 @@ constexpr char kShortTable[] = "Quantisation table must have at least 64 values.
 constexpr char kTooLarge[] = "Input argument is too large.";
 constexpr mwSize kHuge = mwSize{1} << 40;
 
-const ArraySpec kDouble8x8{};
+const ArrayParams kDouble8x8{};
 
-ArraySpec ofClass(mxClassID id, std::vector<mwSize> dims = {8, 8}) { return {id, std::move(dims)}; }
-ArraySpec ofDims(std::vector<mwSize> dims) { return {mxDOUBLE_CLASS, std::move(dims)}; }
+ArrayParams ofClass(mxClassID id, std::vector<mwSize> dims = {8, 8}) { return {id, std::move(dims)}; }
+ArrayParams ofDims(std::vector<mwSize> dims) { return {mxDOUBLE_CLASS, std::move(dims)}; }
 
 class GatewayTest : public ::testing::Test {
  protected:
@@ -53,7 +53,7 @@ class GatewayTest : public ::testing::Test {
     return slots[0];
   }
 
-  static std::vector<const mxArray *> make(const std::vector<ArraySpec> &specs) {
+  static std::vector<const mxArray *> make(const std::vector<ArrayParams> &specs) {
     std::vector<const mxArray *> args;
     for (const auto &s : specs) args.push_back(standin::makeArray(s));
     return args;
@@ -64,13 +64,13 @@ struct RefusalCase {
   const char *what;
   Plugin plugin;
   int nlhs;
-  std::vector<ArraySpec> args;
+  std::vector<ArrayParams> args;
   const char *message;
 };
 
 TEST_F(GatewayTest, RefusalsReportOneSentenceAndCreateNothing) {
-  const ArraySpec complex8x8{mxDOUBLE_CLASS, {8, 8}, true, false};
-  const ArraySpec sparse8x8{mxDOUBLE_CLASS, {8, 8}, false, true};
+  const ArrayParams complex8x8{mxDOUBLE_CLASS, {8, 8}, true, false};
+  const ArrayParams sparse8x8{mxDOUBLE_CLASS, {8, 8}, false, true};
   const RefusalCase cases[] = {
       {"no input", Plugin::Dct, 1, {}, kDctInputs},
       {"two inputs", Plugin::Dct, 1, {kDouble8x8, kDouble8x8}, kDctInputs},

@@ -28,7 +28,7 @@ void check(bool ok) {
 }
 
 struct Arg {
-  standin::ArraySpec spec;
+  standin::ArrayParams params;
   mxArray *array = nullptr;
   std::size_t elements = 0;  // saturated
   bool held = false;         // all values are held
@@ -43,13 +43,13 @@ mwSize pickDim(FuzzedDataProvider &in) {
 
 Arg makeArg(FuzzedDataProvider &in) {
   Arg a;
-  a.spec.classId = static_cast<mxClassID>(in.ConsumeIntegralInRange<int>(mxUNKNOWN_CLASS, mxFUNCTION_CLASS));
-  a.spec.complex = in.ConsumeIntegralInRange<int>(0, 15) == 0;
-  a.spec.sparse = in.ConsumeIntegralInRange<int>(0, 15) == 0;
-  a.spec.dims.clear();
+  a.params.classId = static_cast<mxClassID>(in.ConsumeIntegralInRange<int>(mxUNKNOWN_CLASS, mxFUNCTION_CLASS));
+  a.params.complex = in.ConsumeIntegralInRange<int>(0, 15) == 0;
+  a.params.sparse = in.ConsumeIntegralInRange<int>(0, 15) == 0;
+  a.params.dims.clear();
   const int ndims = in.ConsumeIntegralInRange<int>(0, 5);
-  for (int i = 0; i < ndims; ++i) a.spec.dims.push_back(pickDim(in));
-  std::vector<mwSize> dims = a.spec.dims;
+  for (int i = 0; i < ndims; ++i) a.params.dims.push_back(pickDim(in));
+  std::vector<mwSize> dims = a.params.dims;
   while (dims.size() < 2) dims.push_back(1);
   a.elements = 1;
   bool overflows = false;
@@ -62,26 +62,26 @@ Arg makeArg(FuzzedDataProvider &in) {
     if (a.elements > std::numeric_limits<std::size_t>::max() / d) overflows = true;
     a.elements = overflows ? std::numeric_limits<std::size_t>::max() : a.elements * d;
   }
-  a.array = standin::makeArray(a.spec);
-  const std::size_t size = standin::elementSize(a.spec.classId);
+  a.array = standin::makeArray(a.params);
+  const std::size_t size = standin::elementSize(a.params.classId);
   a.held = size != 0 && !overflows && a.elements <= kMaxBytes / size;
   const std::size_t held = size == 0 ? 0 : a.held ? a.elements : 64;
   unsigned char *bytes = standin::bytes(a.array);
   for (std::size_t i = 0; i < held * size && in.remaining_bytes() > 0; ++i) bytes[i] = in.ConsumeIntegral<unsigned char>();
   // A logical holds only 0 or 1.
-  if (a.spec.classId == mxLOGICAL_CLASS)
+  if (a.params.classId == mxLOGICAL_CLASS)
     for (std::size_t i = 0; i < held; ++i) bytes[i] &= 1;
   return a;
 }
 
 // The value at index i of an array as double(A) gives it.
 double valueAt(const Arg &a, std::size_t i) {
-  const unsigned char *p = standin::bytes(a.array) + i * standin::elementSize(a.spec.classId);
+  const unsigned char *p = standin::bytes(a.array) + i * standin::elementSize(a.params.classId);
   auto as = [p](auto x) {
     std::memcpy(&x, p, sizeof x);
     return static_cast<double>(x);
   };
-  switch (a.spec.classId) {
+  switch (a.params.classId) {
     case mxDOUBLE_CLASS: return as(double{});
     case mxSINGLE_CLASS: return as(float{});
     case mxINT8_CLASS: return as(std::int8_t{});
@@ -98,15 +98,15 @@ double valueAt(const Arg &a, std::size_t i) {
 }
 
 bool realNumeric(const Arg &a) {
-  const bool numeric = a.spec.classId >= mxDOUBLE_CLASS && a.spec.classId <= mxUINT64_CLASS;
-  return (numeric || a.spec.classId == mxLOGICAL_CLASS) && !a.spec.complex && !a.spec.sparse;
+  const bool numeric = a.params.classId >= mxDOUBLE_CLASS && a.params.classId <= mxUINT64_CLASS;
+  return (numeric || a.params.classId == mxLOGICAL_CLASS) && !a.params.complex && !a.params.sparse;
 }
 
 // The sentence that must refuse the call, or an empty string.
 std::string expectedRefusal(bool dct, int nlhs, const std::vector<Arg> &args, std::size_t *blocks) {
   if (args.size() != (dct ? 1u : 2u)) return dct ? "Only one input argument allowed." : "Two input arguments allowed.";
   if (nlhs != 1) return "Only one output argument allowed.";
-  std::vector<mwSize> dims = args[0].spec.dims;
+  std::vector<mwSize> dims = args[0].params.dims;
   while (dims.size() < 2) dims.push_back(1);
   if (dims[0] != 8 || dims[1] != 8)
     return dct ? "Input argument must be an 8 by 8 array." : "Input argument must be 8 by 8 array.";
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   check(standin::createdCount() == 1);
   const mxArray *out = plhs[0];
   check(out != nullptr && mxGetClassID(out) == mxDOUBLE_CLASS && !mxIsComplex(out));
-  std::vector<mwSize> dims = args[0].spec.dims;
+  std::vector<mwSize> dims = args[0].params.dims;
   while (dims.size() < 2) dims.push_back(1);
   check(std::vector<mwSize>(mxGetDimensions(out), mxGetDimensions(out) + mxGetNumberOfDimensions(out)) == dims);
 

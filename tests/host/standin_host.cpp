@@ -35,13 +35,13 @@ std::size_t maxBytes = std::size_t{1} << 31;
 // gateway may read a table's first 64, and nothing of a stack it cannot create.
 constexpr std::size_t kHeldPrefix = 64;
 
-mxArray *newArray(const ArraySpec &spec, bool input) {
+mxArray *newArray(const ArrayParams &params, bool input) {
   auto a = std::make_unique<mxArray>();
-  a->classId = spec.classId;
-  a->dims = spec.dims;
+  a->classId = params.classId;
+  a->dims = params.dims;
   while (a->dims.size() < 2) a->dims.push_back(1);
-  a->complex = spec.complex;
-  a->sparse = spec.sparse;
+  a->complex = params.complex;
+  a->sparse = params.sparse;
   // The element count, saturated where the product overflows.
   std::size_t elements = 1;
   bool overflows = false;
@@ -55,7 +55,7 @@ mxArray *newArray(const ArraySpec &spec, bool input) {
     elements = overflows ? std::numeric_limits<std::size_t>::max() : elements * d;
   }
   a->elements = elements;
-  const std::size_t size = elementSize(spec.classId);
+  const std::size_t size = elementSize(params.classId);
   if (size != 0) {
     const bool fits = !overflows && elements <= maxBytes / size;
     if (fits || input) {
@@ -79,7 +79,7 @@ std::size_t elementSize(mxClassID classId) {
   }
 }
 
-mxArray *makeArray(const ArraySpec &spec) { return newArray(spec, true); }
+mxArray *makeArray(const ArrayParams &params) { return newArray(params, true); }
 
 void setMaxBytes(std::size_t bytes) { maxBytes = bytes; }
 
@@ -92,13 +92,13 @@ void reset() { host() = HostState{}; }
 
 }  // namespace standin
 
-using standin::ArraySpec;
+using standin::ArrayParams;
 
 extern "C" {
 
 mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
                               mxComplexity complexity) {
-  mxArray *a = standin::newArray(ArraySpec{classid, std::vector<mwSize>(dims, dims + ndim),
+  mxArray *a = standin::newArray(ArrayParams{classid, std::vector<mwSize>(dims, dims + ndim),
                                            complexity == mxCOMPLEX, false},
                                  false);
   // Like a host that reports a failed allocation and returns.

@@ -10,16 +10,16 @@
 
 namespace standin {
 
-struct ArraySpec {
+struct ArrayParams {
   mxClassID classId = mxDOUBLE_CLASS;
   std::vector<mwSize> dims = {8, 8};
   bool complex = false;
   bool sparse = false;
 };
 
-// A new array of the spec, values zero. Of an array too large to hold, only the first 64
+// A new array as the parameters say, values zero. Of an array too large to hold, only the first 64
 // values are held: a gateway may read no more of it than a table's 64.
-mxArray *makeArray(const ArraySpec &spec);
+mxArray *makeArray(const ArrayParams &params);
 
 // Arrays that the host interface creates fail, with the report "Out of memory.", beyond
 // this many bytes; inputs beyond it are held in part, as above.

@@ -1,13 +1,4 @@
 % blockdct_build compiles working plug-ins with the host's mex into a temporary folder.
-1;
-function check(ok, what)
-  if !ok
-    printf('FAILED: %s\n', what);
-    exit(1);
-  end
-  printf('ok: %s\n', what);
-end
-
 outdir = tempname();
 blockdct_build(outdir);
 addpath(outdir);
@@ -25,4 +16,4 @@ check(!isempty(strfind(evalc('help DCT'), 'Forward 2-D DCT')), 'help beside the 
 confirm_recursive_rmdir(false);
 rmpath(outdir);
 rmdir(outdir, 's');
-printf('6 passed, 0 failed\n');
+check();

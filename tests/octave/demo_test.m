@@ -1,13 +1,4 @@
 % The demo on its synthetic image and on an RGB image whose sides are not multiples of 8.
-1;
-function check(ok, what)
-  if !ok
-    printf('FAILED: %s\n', what);
-    exit(1);
-  end
-  printf('ok: %s\n', what);
-end
-
 out = [tempname() '.png'];
 r = blockdct_demo('', out);
 check(isequal([r.quality], [10 25 50 75 90 100]), 'the six qualities');
@@ -25,4 +16,4 @@ check(isequal(size(m), [37, 5 * 53 + 4 * 8]), 'RGB image of 37 x 53');
 gray = uint8(round(0.299 * double(rgb(:, :, 1)) + 0.587 * double(rgb(:, :, 2)) + 0.114 * double(rgb(:, :, 3))));
 check(isequal(m(:, 1:53), gray), 'the first tile is the luma');
 delete(out);
-printf('6 passed, 0 failed\n');
+check();

@@ -1,14 +1,5 @@
 % The Octave package, in a temporary prefix: install, load, call, help, uninstall.
 % BLOCKDCT_TARBALL names the package file.
-1;
-function check(ok, what)
-  if !ok
-    printf('FAILED: %s\n', what);
-    exit(1);
-  end
-  printf('ok: %s\n', what);
-end
-
 tarball = getenv('BLOCKDCT_TARBALL');
 check(exist(tarball, 'file') == 2, ['package file ' tarball]);
 prefix = tempname();
@@ -38,4 +29,4 @@ pkg('uninstall', '-local', 'blockdct');
 check(isempty(pkg('list')), 'pkg uninstall');
 confirm_recursive_rmdir(false);
 rmdir(prefix, 's');
-printf('6 passed, 0 failed\n');
+check();
