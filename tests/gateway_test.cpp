@@ -53,9 +53,9 @@ class GatewayTest : public ::testing::Test {
     return slots[0];
   }
 
-  static std::vector<const mxArray *> make(const std::vector<ArrayParams> &specs) {
+  static std::vector<const mxArray *> make(const std::vector<ArrayParams> &arrays) {
     std::vector<const mxArray *> args;
-    for (const auto &s : specs) args.push_back(standin::makeArray(s));
+    for (const auto &s : arrays) args.push_back(standin::makeArray(s));
     return args;
   }
 };
