@@ -2,7 +2,10 @@
 // that the build includes. Every kernel gives the portable kernel's bits on every input.
 #pragma once
 
+#include <array>
 #include <cstddef>
+
+#include "fixed_point.h"
 
 namespace blockdct::kernels {
 
@@ -25,6 +28,11 @@ void idctBlocks(Path path, double *out, const double *coef, const double *table,
 namespace portable {
 void fdctBlocks(double *out, const double *in, std::size_t count);
 void idctBlocks(double *out, const double *coef, const double *table, std::size_t count);
+
+// A quantisation table truncated to 32-bit words, once for any number of blocks.
+using TableWords = std::array<Wrap32, 64>;
+TableWords truncTable(const double *table);
+void idctBlock(double *out, const double *coef, const TableWords &q);
 }  // namespace portable
 
 namespace avx2 {

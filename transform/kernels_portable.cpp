@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "block_transform.h"
 #include "kernels.h"
 
@@ -10,9 +8,8 @@ void fdctBlocks(double *out, const double *in, std::size_t count) {
 }
 
 void idctBlocks(double *out, const double *coef, const double *table, std::size_t count) {
-  // Copied first: the first block's output may be the table itself.
-  Block q;
-  std::copy(table, table + kBlockValues, q);
+  // Truncated once, and before the first block's output, which may be the table itself.
+  const TableWords q = truncTable(table);
   for (std::size_t b = 0; b < count; ++b) idctBlock(out + b * kBlockValues, coef + b * kBlockValues, q);
 }
 
