@@ -91,7 +91,6 @@ void run(benchmark::State &state, Workload w, Variant v) {
   const auto blocks = static_cast<std::size_t>(state.range(0));
   Data &d = data(w, blocks);
   const bool forward = w == Workload::Fdct;
-  if (v == Variant::Portable && !kernels::available(kernels::Path::Portable)) state.SkipWithError("unavailable");
   for (auto _ : state) {
     double *out = d.out.data();
     const double *in = d.in.data();

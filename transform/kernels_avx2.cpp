@@ -34,6 +34,8 @@ struct Vec8 {
 
 using Rows = Run<Vec8>;
 
+// The loop bodies below are lambdas, which the compiler would otherwise call out of line.
+#define BLOCKDCT_LAMBDA_INLINE __attribute__((always_inline))
 
 // Row j of the result holds lane j of every input row.
 BLOCKDCT_INLINE Rows transpose(const Rows &r) {
@@ -121,31 +123,34 @@ BLOCKDCT_INLINE void idctSecondPass(double *out, const Rows &w) {
   store(out, transpose(flatOr(acIsZero(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>)));
 }
 
-}  // namespace
-
-// Block b + 1 is read before block b is written, which is safe when the output is the
-// input itself: the two are different blocks.
-void fdctBlocks(double *out, const double *in, std::size_t count) {
+// Runs first(b) on block b + 1 before second(b, rows) finishes block b. Block b + 1 is
+// read before block b is written, which is safe when the output is the input itself:
+// the two are different blocks.
+template <class First, class Second>
+BLOCKDCT_INLINE void overlapBlocks(std::size_t count, First first, Second second) {
   if (count == 0) return;
-  Rows w = fdctFirstPass(in);
+  Rows w = first(0);
   for (std::size_t b = 0; b + 1 < count; ++b) {
-    const Rows next = fdctFirstPass(in + (b + 1) * kBlockValues);
-    fdctSecondPass(out + b * kBlockValues, w);
+    const Rows next = first(b + 1);
+    second(b, w);
     w = next;
   }
-  fdctSecondPass(out + (count - 1) * kBlockValues, w);
+  second(count - 1, w);
+}
+
+}  // namespace
+
+void fdctBlocks(double *out, const double *in, std::size_t count) {
+  overlapBlocks(
+      count, [in](std::size_t b) BLOCKDCT_LAMBDA_INLINE { return fdctFirstPass(in + b * kBlockValues); },
+      [out](std::size_t b, const Rows &w) BLOCKDCT_LAMBDA_INLINE { fdctSecondPass(out + b * kBlockValues, w); });
 }
 
 void idctBlocks(double *out, const double *coef, const double *table, std::size_t count) {
-  if (count == 0) return;
   const Rows q = loadTruncated(table);
-  Rows w = idctFirstPass(coef, q);
-  for (std::size_t b = 0; b + 1 < count; ++b) {
-    const Rows next = idctFirstPass(coef + (b + 1) * kBlockValues, q);
-    idctSecondPass(out + b * kBlockValues, w);
-    w = next;
-  }
-  idctSecondPass(out + (count - 1) * kBlockValues, w);
+  overlapBlocks(
+      count, [coef, &q](std::size_t b) BLOCKDCT_LAMBDA_INLINE { return idctFirstPass(coef + b * kBlockValues, q); },
+      [out](std::size_t b, const Rows &w) BLOCKDCT_LAMBDA_INLINE { idctSecondPass(out + b * kBlockValues, w); });
 }
 
 }  // namespace blockdct::kernels::avx2
