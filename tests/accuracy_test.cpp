@@ -27,30 +27,23 @@ struct Basis {
 };
 const Basis kBasis;
 
-// Orthonormal 2-D DCT-II of a block, row r and column c at storage index r + 8c.
-Values referenceDct(const Values &x) {
-  Values y{};
-  for (int u = 0; u < 8; ++u)
-    for (int v = 0; v < 8; ++v) {
+// The orthonormal 2-D DCT-II of a block (row r, column c at storage index r + 8c), or
+// with `inverse` its inverse: the same sums with the basis read the other way round.
+Values referenceTransform(const Values &in, bool inverse) {
+  auto basis = [inverse](int a, int b) { return inverse ? kBasis.at[b][a] : kBasis.at[a][b]; };
+  Values out{};
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j) {
       double s = 0;
       for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) s += kBasis.at[u][r] * kBasis.at[v][c] * x[static_cast<std::size_t>(r + 8 * c)];
-      y[static_cast<std::size_t>(u + 8 * v)] = s;
+        for (int c = 0; c < 8; ++c) s += basis(i, r) * basis(j, c) * in[static_cast<std::size_t>(r + 8 * c)];
+      out[static_cast<std::size_t>(i + 8 * j)] = s;
     }
-  return y;
+  return out;
 }
 
-Values referenceIdct(const Values &y) {
-  Values x{};
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) {
-      double s = 0;
-      for (int u = 0; u < 8; ++u)
-        for (int v = 0; v < 8; ++v) s += kBasis.at[u][r] * kBasis.at[v][c] * y[static_cast<std::size_t>(u + 8 * v)];
-      x[static_cast<std::size_t>(r + 8 * c)] = s;
-    }
-  return x;
-}
+Values referenceDct(const Values &x) { return referenceTransform(x, false); }
+Values referenceIdct(const Values &y) { return referenceTransform(y, true); }
 
 TEST(Accuracy, ForwardIsEightTimesTheOrthonormalDctWithinRounding) {
   std::mt19937 rng(1180);

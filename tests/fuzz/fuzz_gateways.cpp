@@ -30,7 +30,7 @@ void check(bool ok) {
 struct Arg {
   standin::ArrayParams params;
   mxArray *array = nullptr;
-  std::size_t elements = 0;  // saturated
+  std::size_t elements = 0;  // as the host counts them, saturated
   bool held = false;         // all values are held
 };
 
@@ -49,22 +49,11 @@ Arg makeArg(FuzzedDataProvider &in) {
   a.params.dims.clear();
   const int ndims = in.ConsumeIntegralInRange<int>(0, 5);
   for (int i = 0; i < ndims; ++i) a.params.dims.push_back(pickDim(in));
-  std::vector<mwSize> dims = a.params.dims;
-  while (dims.size() < 2) dims.push_back(1);
-  a.elements = 1;
-  bool overflows = false;
-  for (mwSize d : dims) {
-    if (d == 0) {
-      a.elements = 0;
-      overflows = false;
-      break;
-    }
-    if (a.elements > std::numeric_limits<std::size_t>::max() / d) overflows = true;
-    a.elements = overflows ? std::numeric_limits<std::size_t>::max() : a.elements * d;
-  }
   a.array = standin::makeArray(a.params);
+  a.elements = mxGetNumberOfElements(a.array);
+  // The host's count saturates where the product overflows: such an array is held in part.
   const std::size_t size = standin::elementSize(a.params.classId);
-  a.held = size != 0 && !overflows && a.elements <= kMaxBytes / size;
+  a.held = size != 0 && a.elements <= kMaxBytes / size;
   const std::size_t held = size == 0 ? 0 : a.held ? a.elements : 64;
   unsigned char *bytes = standin::bytes(a.array);
   for (std::size_t i = 0; i < held * size && in.remaining_bytes() > 0; ++i) bytes[i] = in.ConsumeIntegral<unsigned char>();
