@@ -1,8 +1,9 @@
-# The front door. Every target installs what is missing first.
-#   make build     the plug-ins, in build/plugins
-#   make test      every suite: release, sanitizers (g++ and clang++), bounded fuzzing,
-#                  threads, the portable kernel alone
+# The front door. Every target installs what it needs first, and only that.
+#   make build     the plug-ins and their help, in build/plugins
 #   make demo      the demo in Octave; IMAGE=path/to/picture.png for a picture of yours
+#   make test      every suite: release, sanitizers (g++ and clang++), bounded fuzzing,
+#                  threads, the portable kernel alone, and the cross targets
+#   make cross     the library, the gateways and every C++ suite for i386, win64, arm64
 #   make dist      the Octave package, build/dist/blockdct-<version>.tar.gz
 #   make bench     speed figures
 #   make sanitize  the whole suite under ASan and UBSan, Octave included
@@ -12,67 +13,106 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 30
+CROSS_TARGETS ?= i386 win64 arm64
 OCTAVE := octave-cli --norc --quiet --no-window-system --no-history
 CTEST := ctest --output-on-failure -j $(JOBS)
+DEPS := tools/install-deps.sh
+QUIETLY := tools/quietly.sh
 
-configure = cmake -S . -B $(1) -DBLOCKDCT_WERROR=ON $(2) $(CMAKE_FLAGS)
-compile = cmake --build $(1) -j $(JOBS)
+# configure/compile TREE, FLAGS: the build's own output goes to TREE/*.log, shown on failure.
+configure = $(QUIETLY) $(1)/configure.log cmake -S . -B $(1) -DBLOCKDCT_WERROR=ON $(2) $(CMAKE_FLAGS)
+compile = $(QUIETLY) $(1)/compile.log cmake --build $(1) -j $(JOBS)
+# The plug-ins alone, without test programs or benchmarks.
+plugins_only = -DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=OFF
 
-.PHONY: all deps build test demo dist bench sanitize clang-checks threads portable fuzz clean
+.PHONY: all build test test-intro test-release demo dist bench sanitize clang-checks threads \
+        portable cross fuzz clean $(addprefix cross-,$(CROSS_TARGETS))
 
 all: build
 
-deps:
-	@tools/install-deps.sh
-
-build: deps
-	$(call configure,$(BUILD),)
-	$(call compile,$(BUILD))
+build:
+	@$(DEPS) build
+	@$(call configure,$(BUILD),$(plugins_only))
+	@$(call compile,$(BUILD))
+	@echo "Built $(BUILD)/plugins/DCT.mex and IDCT.mex: addpath('$(CURDIR)/$(BUILD)/plugins')"
 
 # The release suite runs last, so that its summary closes the output.
-test: portable threads clang-checks sanitize build
+test: test-intro portable threads clang-checks sanitize cross test-release
+
+test-intro:
+	@echo "make test: the portable-kernel, ThreadSanitizer, clang and g++ sanitizer suites,"
+	@echo "then i386, win64 (Wine) and arm64 (qemu), then the release suite with Octave;"
+	@echo "about 15 minutes on 8 cores, the first time longer for installing packages."
+	@$(DEPS) test cross
+
+test-release:
+	@$(DEPS) test
+	@$(call configure,$(BUILD),-DBLOCKDCT_TESTS=ON -DBLOCKDCT_BENCH=OFF)
+	@$(call compile,$(BUILD))
 	cd $(BUILD) && $(CTEST)
 
 # ASan and UBSan with g++, the Octave tests in a host with the runtimes preloaded.
-sanitize: deps
-	$(call configure,build-sanitize,-DBLOCKDCT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	$(call compile,build-sanitize)
+sanitize:
+	@$(DEPS) test
+	@$(call configure,build-sanitize,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@$(call compile,build-sanitize)
 	cd build-sanitize && $(CTEST)
 
 # clang++ builds everything too, under ASan and UBSan, with the fuzz targets run briefly.
-clang-checks: deps
-	CXX=clang++ $(call configure,build-clang,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON \
+clang-checks:
+	@$(DEPS) test
+	@CXX=clang++ $(call configure,build-clang,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON -DBLOCKDCT_BENCH=OFF \
 	  -DBLOCKDCT_OCTAVE_TESTS=OFF -DBLOCKDCT_FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	$(call compile,build-clang)
+	@$(call compile,build-clang)
 	cd build-clang && $(CTEST)
 
 # Both transforms on several threads at once, under ThreadSanitizer.
-threads: deps
-	CXX=clang++ $(call configure,build-tsan,-DBLOCKDCT_TSAN=ON -DBLOCKDCT_OCTAVE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	$(call compile,build-tsan)
+threads:
+	@$(DEPS) test
+	@CXX=clang++ $(call configure,build-tsan,-DBLOCKDCT_TSAN=ON -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@$(call compile,build-tsan)
 	cd build-tsan && $(CTEST)
 
 # The build that has only the portable kernel.
-portable: deps
-	$(call configure,build-portable,-DBLOCKDCT_PORTABLE_ONLY=ON -DBLOCKDCT_OCTAVE=OFF)
-	$(call compile,build-portable)
+portable:
+	@$(DEPS) test
+	@$(call configure,build-portable,-DBLOCKDCT_PORTABLE_ONLY=ON -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF)
+	@$(call compile,build-portable)
 	cd build-portable && $(CTEST)
 
-fuzz: deps
+# Other machines: each target's toolchain is in cmake/toolchains, its tree in build-<target>.
+cross: $(addprefix cross-,$(CROSS_TARGETS))
+
+$(addprefix cross-,$(CROSS_TARGETS)): cross-%:
+	@$(DEPS) cross
+	@$(call configure,build-$*,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$*.cmake -DBLOCKDCT_OCTAVE=OFF)
+	@$(call compile,build-$*)
+	@echo "== $*"
+	cd build-$* && $(CTEST)
+
+fuzz:
 	$(MAKE) clang-checks TEST_FUZZ_SECONDS=$(FUZZ_SECONDS) CTEST="ctest --output-on-failure -j $(JOBS) -R fuzz"
 
 IMAGE ?=
-demo: build
-	BLOCKDCT_IMAGE="$(IMAGE)" $(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/toolbox'); \
+demo:
+	@$(DEPS) demo
+	@$(call configure,$(BUILD),$(plugins_only))
+	@$(call compile,$(BUILD))
+	@BLOCKDCT_IMAGE="$(IMAGE)" $(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/toolbox'); \
 	  blockdct_demo(getenv('BLOCKDCT_IMAGE'), '$(CURDIR)/$(BUILD)/demo/blockdct_demo.png');"
 
-dist: deps
+dist:
+	@$(DEPS) build
 	tools/make-dist.sh $(CURDIR)/$(BUILD)/dist
 
 # Speed figures: the library's kernels, then whole images through the host.
-bench: build
+bench:
+	@$(DEPS) bench
+	@$(call configure,$(BUILD),-DBLOCKDCT_BENCH=ON)
+	@$(call compile,$(BUILD))
 	$(BUILD)/bench/transform_bench --benchmark_color=false
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/$(BUILD)/bench'); run('$(CURDIR)/bench/host_bench.m')"
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-clang build-tsan build-portable
+	rm -rf $(BUILD) build-sanitize build-clang build-tsan build-portable $(addprefix build-,$(CROSS_TARGETS))

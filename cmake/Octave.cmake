@@ -22,13 +22,38 @@ _blockdct_mkoctfile(OCTAVE_DL_LDFLAGS DL_LDFLAGS)
 
 set(BLOCKDCT_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 
+# Octave releases before 7 have no mxCreateUninitNumericArray; there the gateways create
+# their output zero-filled. Compiled only: the host's symbols resolve when it loads us.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_INCLUDES ${OCTAVE_INCLUDE_DIRS})
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+check_cxx_source_compiles([[
+#include "mex.h"
+mxArray *probe(const mwSize *dims) { return mxCreateUninitNumericArray(2, dims, mxDOUBLE_CLASS, mxREAL); }
+int main() { return 0; }
+]] BLOCKDCT_HOST_HAS_UNINIT_ARRAY)
+unset(CMAKE_REQUIRED_INCLUDES)
+unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
+if(BLOCKDCT_HOST_HAS_UNINIT_ARRAY)
+  set(BLOCKDCT_HOST_UNINIT 1)
+else()
+  set(BLOCKDCT_HOST_UNINIT 0)
+endif()
+
+# The host looks up mexFunction and nothing else; where the linker takes a version
+# script, every other symbol stays local.
+include(CheckLinkerFlag)
+set(BLOCKDCT_EXPORTS_MAP ${PROJECT_SOURCE_DIR}/plugins/exports.map)
+check_linker_flag(CXX "-Wl,--version-script=${BLOCKDCT_EXPORTS_MAP}" BLOCKDCT_LINKER_VERSION_SCRIPT)
+
 function(blockdct_add_mex name)
   add_library(${name} MODULE ${ARGN})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".mex"
                         LIBRARY_OUTPUT_DIRECTORY ${BLOCKDCT_PLUGIN_DIR})
   target_include_directories(${name} SYSTEM PRIVATE ${OCTAVE_INCLUDE_DIRS})
-  # As with mkoctfile --mex, host symbols resolve when Octave loads the plug-in. The host
-  # looks up mexFunction and nothing else; every other symbol stays local.
-  target_link_options(${name} PRIVATE ${OCTAVE_LDFLAGS} ${OCTAVE_DL_LDFLAGS}
-                      -Wl,--version-script=${PROJECT_SOURCE_DIR}/plugins/exports.map)
+  # As with mkoctfile --mex, host symbols resolve when Octave loads the plug-in.
+  target_link_options(${name} PRIVATE ${OCTAVE_LDFLAGS} ${OCTAVE_DL_LDFLAGS})
+  if(BLOCKDCT_LINKER_VERSION_SCRIPT)
+    target_link_options(${name} PRIVATE -Wl,--version-script=${BLOCKDCT_EXPORTS_MAP})
+  endif()
 endfunction()

@@ -18,7 +18,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   plhs[0] = gateway::createOutputLike(prhs[0]);
   // A host whose failed allocation reports and returns leaves the slot empty.
   if (!plhs[0]) return;
-  double *out = mxGetPr(plhs[0]);
+  double *out = gateway::doubleData(plhs[0]);
   // A non-double input is converted into the output, which is then transformed in place.
   const double *in = gateway::doubleValues(prhs[0], out, blocks * kBlockValues);
 

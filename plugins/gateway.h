@@ -8,7 +8,23 @@
 
 #include "mex.h"
 
+// Where hosts differ, in one place:
+// - Octave before 7 has no mxCreateUninitNumericArray; such builds set this to 0 and the
+//   output is created zero-filled.
+#ifndef BLOCKDCT_HAVE_UNINIT_ARRAY
+#define BLOCKDCT_HAVE_UNINIT_ARRAY 1
+#endif
+
 namespace blockdct::gateway {
+
+// - MATLAB's interleaved-complex API (mex -R2018a) spells the real data mxGetDoubles.
+inline double *doubleData(const mxArray *a) {
+#if MX_HAS_INTERLEAVED_COMPLEX
+  return mxGetDoubles(a);
+#else
+  return mxGetPr(a);
+#endif
+}
 
 inline constexpr char kOneOutput[] = "Only one output argument allowed.";
 inline constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
@@ -68,7 +84,7 @@ void widen(double *dst, const void *src, std::size_t count) {
 inline const double *doubleValues(const mxArray *a, double *scratch, std::size_t count) {
   const void *data = mxGetData(a);
   switch (mxGetClassID(a)) {
-    case mxDOUBLE_CLASS: return mxGetPr(a);
+    case mxDOUBLE_CLASS: return doubleData(a);
     case mxSINGLE_CLASS: widen<float>(scratch, data, count); break;
     case mxINT8_CLASS: widen<std::int8_t>(scratch, data, count); break;
     case mxUINT8_CLASS: widen<std::uint8_t>(scratch, data, count); break;
@@ -85,10 +101,14 @@ inline const double *doubleValues(const mxArray *a, double *scratch, std::size_t
   return scratch;
 }
 
-// A new real double array of the first input's size, owned by the host once stored. Its
-// values are left for the transform to write, once.
+// A new real double array of the first input's size, owned by the host once stored. Where
+// the host can, its values are left for the transform to write, once.
 inline mxArray *createOutputLike(const mxArray *a) {
+#if BLOCKDCT_HAVE_UNINIT_ARRAY
   return mxCreateUninitNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
+#else
+  return mxCreateNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
+#endif
 }
 
 }  // namespace blockdct::gateway

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The AVX2 object defines its two entry points and no shared (weak) function: a weak
 # definition compiled with -mavx2 could be the copy that the linker keeps for the
-# portable path too.
+# portable path too. The 32-bit x86 PIC helpers (__x86.get_pc_thunk.*) are the
+# compiler's own, the same whatever the instruction set, and are not counted.
 set -euo pipefail
 for object in "$@"; do
   case "$object" in *kernels_avx2*) ;; *) continue ;; esac
-  weak=$(nm "$object" | awk '$2 == "W"')
-  entries=$(nm "$object" | awk '$2 == "T"' | wc -l)
+  defined=$(${NM:-nm} "$object" | awk '$2 == "W" || $2 == "T"' | grep -v ' __x86\.get_pc_thunk\.' || true)
+  weak=$(echo "$defined" | awk '$2 == "W"')
+  entries=$(echo "$defined" | awk '$2 == "T"' | wc -l)
   if [ -n "$weak" ] || [ "$entries" -ne 2 ]; then
     echo "FAILED: $object defines:"
-    nm -C "$object" | grep -E ' [TW] '
+    ${NM:-nm} -C "$object" | grep -E ' [TW] '
     exit 1
   fi
   echo "ok: $object defines only its two entry points"

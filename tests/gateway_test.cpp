@@ -2,8 +2,10 @@
 // call creates, and the argument classes and table shapes that are taken by value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,10 @@ constexpr char kIdctSize[] = "Input argument must be 8 by 8 array.";
 constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
 constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
 constexpr char kTooLarge[] = "Input argument is too large.";
-constexpr mwSize kHuge = mwSize{1} << 40;
+// The most blocks whose bytes can be addressed, as far as mwSize can count them: a stack of
+// that many passes the size checks but cannot be created, and one of its square is too large.
+constexpr mwSize kHuge = static_cast<mwSize>(
+    std::min<std::uintmax_t>(std::numeric_limits<mwSize>::max(), SIZE_MAX / (64 * sizeof(double))));
 
 const ArrayParams kDouble8x8{};
 
@@ -84,8 +89,14 @@ TEST_F(GatewayTest, RefusalsReportOneSentenceAndCreateNothing) {
       {"64x1", Plugin::Dct, 1, {ofDims({64, 1})}, kDctSize},
       {"8x2x4", Plugin::Dct, 1, {ofDims({8, 2, 4})}, kDctSize},
       {"8x4x2", Plugin::Dct, 1, {ofDims({8, 4, 2})}, kDctSize},
-      {"0x0", Plugin::Dct, 1, {ofDims({0, 0})}, kDctSize},
+      {"9x8", Plugin::Dct, 1, {ofDims({9, 8})}, kDctSize},
+      {"16x8", Plugin::Dct, 1, {ofDims({16, 8})}, kDctSize},
+      {"8x9", Plugin::Dct, 1, {ofDims({8, 9})}, kDctSize},
       {"8x16", Plugin::Dct, 1, {ofDims({8, 16})}, kDctSize},
+      {"64x64", Plugin::Dct, 1, {ofDims({64, 64})}, kDctSize},
+      {"0x8", Plugin::Dct, 1, {ofDims({0, 8})}, kDctSize},
+      {"8x0", Plugin::Dct, 1, {ofDims({8, 0})}, kDctSize},
+      {"0x0", Plugin::Dct, 1, {ofDims({0, 0})}, kDctSize},
       {"8x0x8", Plugin::Dct, 1, {ofDims({8, 0, 8})}, kDctSize},
       {"8x8xhugexhuge", Plugin::Dct, 1, {ofDims({8, 8, kHuge, kHuge})}, kTooLarge},
       {"char 1x3: size before class", Plugin::Dct, 1, {ofClass(mxCHAR_CLASS, {1, 3})}, kDctSize},
@@ -108,6 +119,14 @@ TEST_F(GatewayTest, RefusalsReportOneSentenceAndCreateNothing) {
       {"1x64", Plugin::Idct, 1, {ofDims({1, 64}), kDouble8x8}, kIdctSize},
       {"64x1", Plugin::Idct, 1, {ofDims({64, 1}), kDouble8x8}, kIdctSize},
       {"8x2x4", Plugin::Idct, 1, {ofDims({8, 2, 4}), kDouble8x8}, kIdctSize},
+      {"9x8", Plugin::Idct, 1, {ofDims({9, 8}), kDouble8x8}, kIdctSize},
+      {"16x8", Plugin::Idct, 1, {ofDims({16, 8}), kDouble8x8}, kIdctSize},
+      {"8x9", Plugin::Idct, 1, {ofDims({8, 9}), kDouble8x8}, kIdctSize},
+      {"8x16", Plugin::Idct, 1, {ofDims({8, 16}), kDouble8x8}, kIdctSize},
+      {"64x64", Plugin::Idct, 1, {ofDims({64, 64}), kDouble8x8}, kIdctSize},
+      {"0x8", Plugin::Idct, 1, {ofDims({0, 8}), kDouble8x8}, kIdctSize},
+      {"8x0", Plugin::Idct, 1, {ofDims({8, 0}), kDouble8x8}, kIdctSize},
+      {"0x0", Plugin::Idct, 1, {ofDims({0, 0}), kDouble8x8}, kIdctSize},
       {"8x8xhugexhuge", Plugin::Idct, 1, {ofDims({8, 8, kHuge, kHuge}), kDouble8x8}, kTooLarge},
       {"table before the stack's size", Plugin::Idct, 1, {ofDims({8, 8, kHuge, kHuge}), ofDims({1})}, kShortTable},
       {"stack too large to create", Plugin::Idct, 1, {ofDims({8, 8, kHuge}), kDouble8x8}, "Out of memory."},

@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need from Debian's packages, when it is missing.
+# install-deps.sh GROUP...: installs the Debian packages that each named group needs,
+# where they are missing, with sudo when not root.
+#   build   the plug-ins: CMake, g++, Octave and its headers
+#   demo    build, and headless plotting for the demo's pictures
+#   test    demo, and the test tools: clang with its fuzzer runtime, GoogleTest, and the
+#           Octave packages that users often have beside ours
+#   cross   the i386, win64 and arm64 compilers, and Wine and qemu to run what they build
+#   bench   build, and Google Benchmark
 set -euo pipefail
 
-need=()
-have() { command -v "$1" >/dev/null 2>&1; }
-have cmake || need+=(cmake)
-have g++ || need+=(g++)
-have clang++ || need+=(clang)
-have octave-cli || need+=(octave)
-have mkoctfile || need+=(octave-dev)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-dev)
+build=(cmake g++ make octave octave-dev)
+demo=("${build[@]}" gnuplot-nox fonts-freefont-otf)
+test=("${demo[@]}" clang libclang-rt-dev libgtest-dev googletest
+      octave-image octave-signal octave-parallel octave-control octave-struct)
+# g++-12-multilib, not g++-multilib: the latter conflicts with the aarch64 cross
+# compiler (see cmake/toolchains/i386.cmake).
+cross=(googletest g++-12-multilib g++-mingw-w64-x86-64-posix g++-aarch64-linux-gnu
+       wine wine64 qemu-user-static)
+bench=("${build[@]}" libbenchmark-dev)
 
+wanted=()
+for group in "$@"; do
+  case "$group" in
+    build) wanted+=("${build[@]}") ;;
+    demo) wanted+=("${demo[@]}") ;;
+    test) wanted+=("${test[@]}") ;;
+    cross) wanted+=("${cross[@]}") ;;
+    bench) wanted+=("${bench[@]}") ;;
+    *) echo "install-deps.sh: no group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q '^install ok installed$'; }
+need=()
+for p in "${wanted[@]}"; do
+  installed "$p" || [[ " ${need[*]-} " == *" $p "* ]] || need+=("$p")
+done
 [ ${#need[@]} -eq 0 ] && exit 0
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${need[*]}"
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
+"${sudo[@]}" apt-get update -q >/dev/null
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null

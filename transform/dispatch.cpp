@@ -13,8 +13,7 @@ bool available(Path path) {
     case Path::Portable: return true;
     case Path::Avx2:
 #if BLOCKDCT_HAVE_AVX2
-      __builtin_cpu_init();
-      return __builtin_cpu_supports("avx2");
+      return BLOCKDCT_CPU_HAS_AVX2();
 #else
       return false;
 #endif

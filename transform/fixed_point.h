@@ -5,11 +5,7 @@
 
 #include <cstdint>
 
-// Loops over the eight values of a run are unrolled whatever the optimisation level, so
-// that a run of vectors stays in registers.
-#define BLOCKDCT_UNROLL _Pragma("GCC unroll 8")
-// The rules are inlined into each kernel's loop at every optimisation level too.
-#define BLOCKDCT_INLINE [[gnu::always_inline]] inline
+#include "compiler.h"
 
 namespace blockdct {
 
@@ -20,16 +16,26 @@ class Wrap32 {
   constexpr Wrap32() = default;
   constexpr explicit Wrap32(std::int32_t v) : bits_(static_cast<std::uint32_t>(v)) {}
 
-  // Conversion from unsigned is modular in C++20, so this is the wrapped value.
-  constexpr std::int32_t value() const { return static_cast<std::int32_t>(bits_); }
+  // The signed value of the bits. Converting an unsigned value above INT32_MAX straight to
+  // signed is implementation-defined before C++20; the upper half is mapped by hand.
+  constexpr std::int32_t value() const {
+    return bits_ <= 0x7fffffffu ? static_cast<std::int32_t>(bits_)
+                                : -static_cast<std::int32_t>(~bits_) - 1;
+  }
 
   friend constexpr Wrap32 operator+(Wrap32 a, Wrap32 b) { return fromBits(a.bits_ + b.bits_); }
   friend constexpr Wrap32 operator-(Wrap32 a, Wrap32 b) { return fromBits(a.bits_ - b.bits_); }
   friend constexpr Wrap32 operator*(Wrap32 a, Wrap32 b) { return fromBits(a.bits_ * b.bits_); }
   friend constexpr Wrap32 operator*(Wrap32 a, std::int32_t k) { return a * Wrap32(k); }
   friend constexpr Wrap32 operator<<(Wrap32 a, int n) { return fromBits(a.bits_ << n); }
-  friend constexpr Wrap32 operator>>(Wrap32 a, int n) { return Wrap32(a.value() >> n); }
-  friend constexpr bool operator==(Wrap32 a, Wrap32 b) = default;
+  // Shifting a negative value right is implementation-defined before C++20. For x < 0,
+  // ~x = -x - 1 is not negative, and ~(~x >> n) is floor(x / 2^n).
+  friend constexpr Wrap32 operator>>(Wrap32 a, int n) {
+    const std::int32_t x = a.value();
+    return Wrap32(x < 0 ? ~(~x >> n) : x >> n);
+  }
+  friend constexpr bool operator==(Wrap32 a, Wrap32 b) { return a.bits_ == b.bits_; }
+  friend constexpr bool operator!=(Wrap32 a, Wrap32 b) { return !(a == b); }
 
   friend constexpr Wrap32 min(Wrap32 a, Wrap32 b) { return a.value() < b.value() ? a : b; }
   friend constexpr Wrap32 max(Wrap32 a, Wrap32 b) { return a.value() > b.value() ? a : b; }

@@ -34,9 +34,6 @@ struct Vec8 {
 
 using Rows = Run<Vec8>;
 
-// The loop bodies below are lambdas, which the compiler would otherwise call out of line.
-#define BLOCKDCT_LAMBDA_INLINE __attribute__((always_inline))
-
 // Row j of the result holds lane j of every input row.
 BLOCKDCT_INLINE Rows transpose(const Rows &r) {
   __m256i t[8], u[8];
@@ -93,8 +90,10 @@ template <class Butterfly>
 BLOCKDCT_INLINE Rows flatOr(__m256i flatLanes, Vec8 flat, const Rows &x, Butterfly butterfly) {
   Rows out;
   const int lanes = _mm256_movemask_epi8(flatLanes);
+  // A loop, not std::array::fill: a library function instantiated here with -mavx2 could
+  // be the copy that the linker keeps for the portable path too.
   if (lanes == -1) {
-    out.fill(flat);
+    BLOCKDCT_UNROLL for (Vec8 &v : out) v = flat;
     return out;
   }
   out = butterfly(x);

@@ -36,7 +36,8 @@ struct Arg {
 
 mwSize pickDim(FuzzedDataProvider &in) {
   static const mwSize kDims[] = {0, 1, 2, 3, 7, 8, 8, 8, 9, 16, 63, 64, 65,
-                                 mwSize{1} << 31, mwSize{1} << 40, mwSize{1} << 62,
+                                 mwSize{1} << 31, mwSize{1} << (std::numeric_limits<mwSize>::digits - 12),
+                                 mwSize{1} << (std::numeric_limits<mwSize>::digits - 2),
                                  std::numeric_limits<mwSize>::max()};
   return in.PickValueInArray(kDims);
 }

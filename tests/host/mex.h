@@ -32,8 +32,16 @@ typedef enum { mxREAL, mxCOMPLEX } mxComplexity;
 
 struct mxArray;
 
+// On Windows a plug-in is a DLL whose one export is mexFunction, as the host's own
+// header declares it.
+#if defined(_WIN32)
+#define MEXFUNCTION_LINKAGE __declspec(dllexport)
+#else
+#define MEXFUNCTION_LINKAGE
+#endif
+
 extern "C" {
-void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+MEXFUNCTION_LINKAGE void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
 
 mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
 mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
@@ -55,6 +63,9 @@ bool mxIsComplex(const mxArray *a);
 bool mxIsSparse(const mxArray *a);
 
 double *mxGetPr(const mxArray *a);
+#if MX_HAS_INTERLEAVED_COMPLEX
+double *mxGetDoubles(const mxArray *a);
+#endif
 void *mxGetData(const mxArray *a);
 mxLogical *mxGetLogicals(const mxArray *a);
 

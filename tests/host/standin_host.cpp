@@ -153,6 +153,7 @@ bool mxIsComplex(const mxArray *a) { return a->complex; }
 bool mxIsSparse(const mxArray *a) { return a->sparse; }
 
 double *mxGetPr(const mxArray *a) { return a->data.get(); }
+double *mxGetDoubles(const mxArray *a) { return a->data.get(); }
 void *mxGetData(const mxArray *a) { return a->data.get(); }
 mxLogical *mxGetLogicals(const mxArray *a) { return reinterpret_cast<mxLogical *>(a->data.get()); }
 

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# wine-run.sh PREFIX PROGRAM [ARGS...]: runs a Windows program under Wine in PREFIX,
+# making the prefix first (once, however many tests start at the same moment).
+set -euo pipefail
+prefix=$1
+shift
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+if [ ! -f "$prefix/.ready" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/.ready" ]; then
+      wineboot --init >/dev/null 2>&1 || true
+      wineserver --wait
+      touch "$prefix/.ready"
+    fi
+  ) 9>"$prefix.lock"
+fi
+exec wine "$@"
