@@ -1,5 +1,6 @@
-// Arbitrary bytes read as doubles: the first 64 are a table, the rest blocks. Every batch
-// entry point and every kernel path must give the single-block transforms' bits.
+// Arbitrary bytes read as doubles: the first 64 are a table, the rest blocks. The
+// single-block transforms must give the reference model's bits, and every batch entry
+// point and every kernel path the same.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "block_transform.h"
 #include "kernels.h"
+#include "reference_transforms.h"
 
 using namespace blockdct;
 
@@ -31,9 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   std::vector<double> forward(in.size()), inverse(in.size()), got(in.size());
   for (std::size_t b = 0; b < count; ++b) {
-    fdctBlock(&forward[b * kBlockValues], &in[b * kBlockValues]);
-    idctBlock(&inverse[b * kBlockValues], &in[b * kBlockValues], table.data());
+    reference::fdct(&forward[b * kBlockValues], &in[b * kBlockValues]);
+    reference::idct(&inverse[b * kBlockValues], &in[b * kBlockValues], table.data());
   }
+  for (std::size_t b = 0; b < count; ++b) fdctBlock(&got[b * kBlockValues], &in[b * kBlockValues]);
+  expectSame(got, forward);
+  for (std::size_t b = 0; b < count; ++b) idctBlock(&got[b * kBlockValues], &in[b * kBlockValues], table.data());
+  expectSame(got, inverse);
   for (kernels::Path path : kernels::kAllPaths) {
     if (!kernels::available(path)) continue;
     kernels::fdctBlocks(path, got.data(), in.data(), count);

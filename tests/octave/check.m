@@ -1,16 +1,21 @@
 function check(ok, what)
-% CHECK  Test scripts' assertion: CHECK(OK, WHAT) prints WHAT, or ends the host with a
-% failure when OK is false; CHECK() prints the closing count.
-  persistent passed
-  if isempty(passed), passed = 0; end
+% CHECK  Test scripts' assertion: CHECK(OK, WHAT) prints WHAT as passed or FAILED and goes
+% on, so that a script's clean-up still runs; CHECK() prints the closing count and ends
+% the host with a failure if any check failed.
+  persistent counts
+  if isempty(counts), counts = [0 0]; end
   if nargin == 0
-    printf('%d passed, 0 failed\n', passed);
+    printf('%d passed, %d failed\n', counts(1), counts(2));
+    if counts(2) > 0
+      exit(1);
+    end
     return;
   end
-  if !ok
+  if ok
+    counts(1) += 1;
+    printf('ok: %s\n', what);
+  else
+    counts(2) += 1;
     printf('FAILED: %s\n', what);
-    exit(1);
   end
-  passed += 1;
-  printf('ok: %s\n', what);
 end

@@ -1,32 +1,43 @@
-% The Octave package, in a temporary prefix: install, load, call, help, uninstall.
+% The Octave package, in a temporary prefix: install, load, call, help, uninstall. Other
+% packages may be installed on the machine; only blockdct's own entry is looked at.
 % BLOCKDCT_TARBALL names the package file.
+1;
+function tf = listed(name)
+  tf = any(cellfun(@(p) strcmp(p.name, name), pkg('list')));
+end
+
 tarball = getenv('BLOCKDCT_TARBALL');
 check(exist(tarball, 'file') == 2, ['package file ' tarball]);
 prefix = tempname();
 mkdir(prefix);
-pkg('prefix', prefix, prefix);
-pkg('local_list', fullfile(prefix, 'octave_packages'));
+unwind_protect
+  pkg('prefix', prefix, prefix);
+  pkg('local_list', fullfile(prefix, 'octave_packages'));
+  check(!listed('blockdct'), 'not installed before');
 
-pkg('install', '-local', tarball);
-installed = pkg('list');
-check(numel(installed) == 1 && strcmp(installed{1}.name, 'blockdct'), 'pkg install -local');
+  pkg('install', '-local', tarball);
+  check(listed('blockdct'), 'pkg install -local');
+  pkg('load', 'blockdct');
+  [~, ~, ext] = fileparts(which('DCT'));
+  check(strcmp(ext, '.mex'), 'DCT resolves to the plug-in');
+  Y = DCT(reshape(0:63, 8, 8));
+  check(Y(1) == 2016 && Y(2) == -146 && Y(9) == -1166, 'DCT after pkg load');
+  C = zeros(8, 8, 2); C(1) = 12; C(65) = -2000;
+  S = IDCT(C, ones(8));
+  check(isequal(S(:, :, 1), 130 * ones(8)) && isequal(S(:, :, 2), zeros(8)), 'IDCT after pkg load');
+  text = evalc('help DCT');
+  check(!isempty(strfind(text, 'Forward 2-D DCT')) && !isempty(strfind(text, 'Example')), 'help DCT');
+  text = evalc('help IDCT');
+  check(!isempty(strfind(text, 'Dequantising inverse')), 'help IDCT');
 
-pkg('load', 'blockdct');
-[~, ~, ext] = fileparts(which('DCT'));
-check(strcmp(ext, '.mex'), 'DCT resolves to the plug-in');
-Y = DCT(reshape(0:63, 8, 8));
-check(Y(1) == 2016 && Y(2) == -146 && Y(9) == -1166, 'DCT after pkg load');
-C = zeros(8, 8, 2); C(1) = 12; C(65) = -2000;
-S = IDCT(C, ones(8));
-check(isequal(S(:, :, 1), 130 * ones(8)) && isequal(S(:, :, 2), zeros(8)), 'IDCT after pkg load');
-text = evalc('help DCT');
-check(!isempty(strfind(text, 'Forward 2-D DCT')) && !isempty(strfind(text, 'Example')), 'help DCT');
-text = evalc('help IDCT');
-check(!isempty(strfind(text, 'Dequantising inverse')), 'help IDCT');
-
-pkg('unload', 'blockdct');
-pkg('uninstall', '-local', 'blockdct');
-check(isempty(pkg('list')), 'pkg uninstall');
-confirm_recursive_rmdir(false);
-rmdir(prefix, 's');
+  pkg('unload', 'blockdct');
+  pkg('uninstall', '-local', 'blockdct');
+  check(!listed('blockdct'), 'pkg uninstall');
+unwind_protect_cleanup
+  confirm_recursive_rmdir(false);
+  if exist(prefix, 'dir')
+    rmdir(prefix, 's');
+  end
+end_unwind_protect
+check(!exist(prefix, 'dir'), 'the temporary prefix is gone');
 check();
