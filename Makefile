@@ -100,7 +100,7 @@ demo:
 	@$(call configure,$(BUILD),$(plugins_only))
 	@$(call compile,$(BUILD))
 	@BLOCKDCT_IMAGE="$(IMAGE)" $(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/toolbox'); \
-	  blockdct_demo(getenv('BLOCKDCT_IMAGE'), '$(CURDIR)/$(BUILD)/demo/blockdct_demo.png');"
+	  blockdct_demo(getenv('BLOCKDCT_IMAGE'), '$(CURDIR)/$(BUILD)/demo/blockdct_demo.png')"
 
 dist:
 	@$(DEPS) build

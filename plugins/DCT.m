@@ -26,9 +26,19 @@
 %                                                 cell, struct, function handle
 %     "Input argument is too large."              a stack that cannot be addressed
 %
-%   Example
+%   For a codec's level shift, subtract 128 from 8-bit samples first, in double:
+%   DCT(double(A) - 128). On a uint8 block, A - 128 saturates at 0 before DCT sees it.
+%
+%   Examples
 %     A = reshape(0:63, 8, 8);
 %     Y = DCT(A);
 %     Y(1, 1)          % 2016, the sum of 0..63
 %
-%   See also IDCT.
+%     % A codec's round trip of an 8-bit block A (double values 0..255):
+%     Q = blockdct_table(75);
+%     C = round(DCT(A - 128) ./ (8 * Q));     % or blockdct_quantise(DCT(A - 128), Q)
+%     R = IDCT(C, Q);                          % A, to within the quantisation
+%
+%     % A whole image: blockdct_blocks(img) gives the stack, blockdct_image the image.
+%
+%   See also IDCT, BLOCKDCT_BLOCKS, BLOCKDCT_QUANTISE, BLOCKDCT_TABLE.

@@ -12,8 +12,9 @@
 %
 %   Arguments
 %     C and Q may be of any real, full numeric class or logical, taken as double().
-%     Q holds at least 64 values, of any shape; its first 64 in storage order are the
-%     table. Values truncate toward zero to 32-bit integers (NaN and Inf become
+%     Q holds at least 64 values, of any shape; its first 64 in storage order
+%     (column by column) are the table, Q(1) for the DC term. A table typed as 64
+%     values row by row must be transposed: reshape(q, 8, 8)'. Values truncate toward zero to 32-bit integers (NaN and Inf become
 %     -2^31); each coefficient is then reduced to its low 16 bits, the table is not.
 %     Products and sums that leave 32 bits wrap. No value is an error.
 %     Exactly one output must be asked for: S = IDCT(C, Q).
@@ -27,9 +28,18 @@
 %     "Quantisation table must have at least 64 values."   Q too short
 %     "Input argument is too large."                    a stack that cannot be addressed
 %
-%   Example
+%   C is quantised, at the orthonormal scale: from DCT's result Y (8 times the
+%   orthonormal DCT) it is round(Y ./ (8 * Q)), which BLOCKDCT_QUANTISE computes.
+%   IDCT(DCT(A - 128), ones(8)) is therefore not A, but 8 times too strong.
+%
+%   Examples
 %     C = zeros(8); C(1, 1) = 12;
 %     S = IDCT(C, ones(8));
 %     S(1, 1)          % 130: 12/8 rounded, plus 128
 %
-%   See also DCT.
+%     % A codec's round trip of an 8-bit block A (double values 0..255):
+%     Q = blockdct_table(75);
+%     C = round(DCT(A - 128) ./ (8 * Q));     % or blockdct_quantise(DCT(A - 128), Q)
+%     R = IDCT(C, Q);                          % A, to within the quantisation
+%
+%   See also DCT, BLOCKDCT_QUANTISE, BLOCKDCT_TABLE, BLOCKDCT_IMAGE.

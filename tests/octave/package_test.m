@@ -29,6 +29,21 @@ unwind_protect
   check(!isempty(strfind(text, 'Forward 2-D DCT')) && !isempty(strfind(text, 'Example')), 'help DCT');
   text = evalc('help IDCT');
   check(!isempty(strfind(text, 'Dequantising inverse')), 'help IDCT');
+  text = evalc('help blockdct_blocks');
+  check(!isempty(strfind(text, 'im2col')), 'help blockdct_blocks');
+
+  text = evalc('pkg describe -verbose blockdct');
+  check(!isempty(strfind(text, 'octave >= 7.0.0')) && !isempty(strfind(text, 'blockdct_quantise')), ...
+        'pkg describe -verbose blockdct');
+  check(!isempty(strfind(evalc('news blockdct'), 'blockdct 1.')), 'news blockdct');
+  % pkg test writes its log into the current folder: the temporary prefix.
+  here = pwd;
+  cd(prefix);
+  text = evalc('pkg test blockdct');
+  cd(here);
+  passes = regexp(text, 'PASS\s+(\d+)', 'tokens', 'once');
+  check(!isempty(passes) && str2double(passes{1}) >= 30 && !isempty(regexp(text, 'FAIL\s+0', 'once')), ...
+        'pkg test blockdct runs the helpers'' tests');
 
   pkg('unload', 'blockdct');
   pkg('uninstall', '-local', 'blockdct');

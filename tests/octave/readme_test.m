@@ -1,0 +1,38 @@
+% The README's round-trip example runs as it stands, on a picture written for it, and the
+% README's equivalences with im2col and col2im hold. BLOCKDCT_README names the README.
+text = fileread(getenv('BLOCKDCT_README'));
+marker = strfind(text, '<!-- round-trip example');
+check(numel(marker) == 1, 'the README marks its example');
+fences = strfind(text(marker:end), '```');
+code = text(marker + fences(1) - 1:marker + fences(2) - 2);
+code = code(find(code == sprintf('\n'), 1) + 1:end);
+check(numel(strsplit(strtrim(code), sprintf('\n'))) <= 10, 'the example has at most ten lines');
+
+folder = tempname();
+mkdir(folder);
+here = pwd;
+unwind_protect
+  cd(folder);
+  [x, y] = meshgrid(1:203, 1:150);
+  picture = uint8(cat(3, 120 + 100 * sin(x / 9), 128 + 60 * cos(y / 13), mod(x + y, 256)));
+  imwrite(picture, 'photo.png');
+  clear psnr
+  output = evalc(code);
+  check(exist('psnr', 'var') && psnr > 25 && psnr < 60, sprintf('the example''s PSNR is %.2f dB', psnr));
+  check(!isempty(strfind(output, 'psnr =')), 'the example shows its PSNR');
+  check(isequal(size(imread('photo_q75.png')), [150 203]), 'the example writes its picture');
+unwind_protect_cleanup
+  cd(here);
+  confirm_recursive_rmdir(false);
+  rmdir(folder, 's');
+end_unwind_protect
+
+% With the image package: im2col and col2im in 'distinct' mode, on an image whose sides
+% are multiples of 8, give the same stack and image.
+pkg('load', 'image');
+padded = double(magic(48)(1:40, :));
+S = blockdct_blocks(padded);
+check(isequal(reshape(im2col(padded, [8 8], 'distinct'), 8, 8, []), S), 'im2col gives the same stack');
+check(isequal(col2im(reshape(S, 64, []), [8 8], size(padded), 'distinct'), padded), ...
+      'col2im gives the same image');
+check();
