@@ -4,6 +4,7 @@
 #   make test      every suite: release, sanitizers (g++ and clang++), bounded fuzzing,
 #                  threads, the portable kernel alone, and the cross targets
 #   make cross     the library, the gateways and every C++ suite for i386, win64, arm64
+#   make scilab    the plug-ins for Scilab, in build/scilab
 #   make dist      the Octave package, build/dist/blockdct-<version>.tar.gz
 #   make bench     speed figures
 #   make sanitize  the whole suite under ASan and UBSan, Octave included
@@ -22,11 +23,11 @@ QUIETLY := tools/quietly.sh
 # configure/compile TREE, FLAGS: the build's own output goes to TREE/*.log, shown on failure.
 configure = $(QUIETLY) $(1)/configure.log cmake -S . -B $(1) -DBLOCKDCT_WERROR=ON $(2) $(CMAKE_FLAGS)
 compile = $(QUIETLY) $(1)/compile.log cmake --build $(1) -j $(JOBS)
-# The plug-ins alone, without test programs or benchmarks.
-plugins_only = -DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=OFF
+# The plug-ins alone, without test programs, benchmarks or the Scilab build.
+plugins_only = -DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=OFF
 
 .PHONY: all build test test-intro test-release demo dist bench sanitize clang-checks threads \
-        portable cross fuzz clean $(addprefix cross-,$(CROSS_TARGETS))
+        portable cross scilab fuzz clean $(addprefix cross-,$(CROSS_TARGETS))
 
 all: build
 
@@ -41,13 +42,14 @@ test: test-intro portable threads clang-checks sanitize cross test-release
 
 test-intro:
 	@echo "make test: the portable-kernel, ThreadSanitizer, clang and g++ sanitizer suites,"
-	@echo "then i386, win64 (Wine) and arm64 (qemu), then the release suite with Octave;"
-	@echo "about 15 minutes on 8 cores, the first time longer for installing packages."
+	@echo "then i386, win64 (Wine) and arm64 (qemu), then the release suite with Octave and"
+	@echo "Scilab. About 5 minutes on 15 cores and 20 on 2, plus a few for the packages the"
+	@echo "first time."
 	@$(DEPS) test cross
 
 test-release:
 	@$(DEPS) test
-	@$(call configure,$(BUILD),-DBLOCKDCT_TESTS=ON -DBLOCKDCT_BENCH=OFF)
+	@$(call configure,$(BUILD),-DBLOCKDCT_TESTS=ON -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=ON)
 	@$(call compile,$(BUILD))
 	cd $(BUILD) && $(CTEST)
 
@@ -91,6 +93,12 @@ $(addprefix cross-,$(CROSS_TARGETS)): cross-%:
 	@echo "== $*"
 	cd build-$* && $(CTEST)
 
+scilab:
+	@$(DEPS) scilab
+	@$(call configure,$(BUILD),$(plugins_only) -DBLOCKDCT_SCILAB=ON)
+	@$(call compile,$(BUILD))
+	@echo "Built $(BUILD)/scilab/libblockdct.so: exec('$(CURDIR)/$(BUILD)/scilab/loader.sce', -1)"
+
 fuzz:
 	$(MAKE) clang-checks TEST_FUZZ_SECONDS=$(FUZZ_SECONDS) CTEST="ctest --output-on-failure -j $(JOBS) -R fuzz"
 
@@ -109,7 +117,7 @@ dist:
 # Speed figures: the library's kernels, then whole images through the host.
 bench:
 	@$(DEPS) bench
-	@$(call configure,$(BUILD),-DBLOCKDCT_BENCH=ON)
+	@$(call configure,$(BUILD),-DBLOCKDCT_BENCH=ON -DBLOCKDCT_SCILAB=OFF)
 	@$(call compile,$(BUILD))
 	$(BUILD)/bench/transform_bench --benchmark_color=false
 	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/$(BUILD)/bench'); run('$(CURDIR)/bench/host_bench.m')"

@@ -10,15 +10,17 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (!refusal) refusal = gateway::checkBlockShape(prhs[0], "Input argument must be an 8 by 8 array.");
   if (!refusal) refusal = gateway::checkRealNumeric(prhs[0]);
   if (!refusal) refusal = gateway::countBlocks(prhs[0], &blocks);
+  mxArray *result = nullptr;
+  if (!refusal) refusal = gateway::createOutputLike(prhs[0], blocks, &result);
   if (refusal) {
     mexErrMsgTxt(refusal);
     return;
   }
-
-  plhs[0] = gateway::createOutputLike(prhs[0]);
   // A host whose failed allocation reports and returns leaves the slot empty.
-  if (!plhs[0]) return;
-  double *out = gateway::doubleData(plhs[0]);
+  if (!result) return;
+
+  plhs[0] = result;
+  double *out = gateway::doubleData(result);
   // A non-double input is converted into the output, which is then transformed in place.
   const double *in = gateway::doubleValues(prhs[0], out, blocks * kBlockValues);
 

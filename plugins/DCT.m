@@ -25,6 +25,8 @@
 %     "Input argument must be a real, full numeric array."   complex, sparse, char,
 %                                                 cell, struct, function handle
 %     "Input argument is too large."              a stack that cannot be addressed
+%     "Output array could not be created."        the host's new array is not the one
+%                                                 asked for
 %
 %   For a codec's level shift, subtract 128 from 8-bit samples first, in double:
 %   DCT(double(A) - 128). On a uint8 block, A - 128 saturates at 0 before DCT sees it.

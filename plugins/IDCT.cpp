@@ -12,15 +12,17 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (!refusal) refusal = gateway::checkRealNumeric(prhs[0]);
   if (!refusal) refusal = gateway::checkTable(prhs[1]);
   if (!refusal) refusal = gateway::countBlocks(prhs[0], &blocks);
+  mxArray *result = nullptr;
+  if (!refusal) refusal = gateway::createOutputLike(prhs[0], blocks, &result);
   if (refusal) {
     mexErrMsgTxt(refusal);
     return;
   }
-
-  plhs[0] = gateway::createOutputLike(prhs[0]);
   // A host whose failed allocation reports and returns leaves the slot empty.
-  if (!plhs[0]) return;
-  double *out = gateway::doubleData(plhs[0]);
+  if (!result) return;
+
+  plhs[0] = result;
+  double *out = gateway::doubleData(result);
   // Non-double coefficients are converted into the output; a table into local storage.
   double tableScratch[kBlockValues];
   const double *coef = gateway::doubleValues(prhs[0], out, blocks * kBlockValues);

@@ -27,6 +27,8 @@
 %                                                       char, cell, struct, ...
 %     "Quantisation table must have at least 64 values."   Q too short
 %     "Input argument is too large."                    a stack that cannot be addressed
+%     "Output array could not be created."              the host's new array is not
+%                                                       the one asked for
 %
 %   C is quantised, at the orthonormal scale: from DCT's result Y (8 times the
 %   orthonormal DCT) it is round(Y ./ (8 * Q)), which BLOCKDCT_QUANTISE computes.

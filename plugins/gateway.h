@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "block_transform.h"
 #include "mex.h"
 
 // Where hosts differ, in one place:
@@ -30,6 +31,7 @@ inline constexpr char kOneOutput[] = "Only one output argument allowed.";
 inline constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
 inline constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
 inline constexpr char kTooLarge[] = "Input argument is too large.";
+inline constexpr char kBadOutput[] = "Output array could not be created.";
 
 inline const char *checkCounts(int nlhs, int nrhs, int inputs, const char *inputMessage) {
   if (nrhs != inputs) return inputMessage;
@@ -103,12 +105,33 @@ inline const double *doubleValues(const mxArray *a, double *scratch, std::size_t
 
 // A new real double array of the first input's size, owned by the host once stored. Where
 // the host can, its values are left for the transform to write, once.
-inline mxArray *createOutputLike(const mxArray *a) {
+inline mxArray *createArrayLike(const mxArray *a) {
 #if BLOCKDCT_HAVE_UNINIT_ARRAY
   return mxCreateUninitNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
 #else
   return mxCreateNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
 #endif
+}
+
+// The output for a checked first input of `blocks` blocks. It is used only if it is what
+// was asked for, a real double array of the input's dimensions: a host whose allocation
+// goes wrong must not become a write past the end of an array. *out stays null when the
+// host reported a failed allocation itself and returned.
+inline const char *createOutputLike(const mxArray *a, std::size_t blocks, mxArray **out) {
+  mxArray *created = createArrayLike(a);
+  if (!created) return nullptr;
+  const auto ndims = static_cast<std::size_t>(mxGetNumberOfDimensions(a));
+  if (mxGetClassID(created) != mxDOUBLE_CLASS || mxIsComplex(created) || mxIsSparse(created) ||
+      static_cast<std::size_t>(mxGetNumberOfDimensions(created)) != ndims)
+    return kBadOutput;
+  const mwSize *want = mxGetDimensions(a);
+  const mwSize *got = mxGetDimensions(created);
+  for (std::size_t i = 0; i < ndims; ++i)
+    if (got[i] != want[i]) return kBadOutput;
+  if (static_cast<std::size_t>(mxGetNumberOfElements(created)) != blocks * kBlockValues) return kBadOutput;
+  if (blocks != 0 && doubleData(created) == nullptr) return kBadOutput;
+  *out = created;
+  return nullptr;
 }
 
 }  // namespace blockdct::gateway

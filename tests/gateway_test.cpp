@@ -32,6 +32,7 @@ constexpr char kIdctSize[] = "Input argument must be 8 by 8 array.";
 constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
 constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
 constexpr char kTooLarge[] = "Input argument is too large.";
+constexpr char kBadOutput[] = "Output array could not be created.";
 // The most blocks whose bytes can be addressed, as far as mwSize can count them: a stack of
 // that many passes the size checks but cannot be created, and one of its square is too large.
 constexpr mwSize kHuge = static_cast<mwSize>(
@@ -223,7 +224,7 @@ std::vector<ClassCase> classCases() {
       {mxUINT32_CLASS, fillAs<std::uint32_t>, unsignedSmall},
       {mxINT64_CLASS, fillAs<std::int64_t>, huge},
       {mxUINT64_CLASS, fillAs<std::uint64_t>, unsignedSmall},
-      {mxLOGICAL_CLASS, fillAs<bool>, bits},
+      {mxLOGICAL_CLASS, fillAs<mxLogical>, bits},
   };
 }
 
@@ -263,7 +264,7 @@ TEST_F(GatewayTest, TablesOfAnyShapeGiveTheirFirst64Values) {
     fill(c, coef);
     // Values past the 64th are never read; make them obviously different.
     auto *tableData = reinterpret_cast<double *>(standin::bytes(q));
-    for (std::size_t i = 0; i < mxGetNumberOfElements(q); ++i) tableData[i] = i < 64 ? table[i] : 1e9;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(mxGetNumberOfElements(q)); ++i) tableData[i] = i < 64 ? table[i] : 1e9;
     const mxArray *out = call(Plugin::Idct, 1, {c, q});
     ASSERT_NE(out, nullptr) << "table of " << mxGetNumberOfElements(q);
     EXPECT_EQ(valuesOf(out), idct(coef, table)) << "table of " << mxGetNumberOfElements(q);
@@ -301,7 +302,7 @@ TEST_F(GatewayTest, StacksAreTransformedBlockByBlock) {
   for (const std::vector<mwSize> &dims : std::vector<std::vector<mwSize>>{{8, 8, 3}, {8, 8, 2, 3}, {8, 8, 1, 1, 2},
                                                                            {8, 8, 0}, {8, 8, 4, 0}, {8, 8, 0, kHuge, kHuge}}) {
     std::size_t blocks = 1;
-    for (std::size_t i = 2; i < dims.size(); ++i) blocks *= dims[i];
+    for (std::size_t i = 2; i < dims.size(); ++i) blocks *= static_cast<std::size_t>(dims[i]);
     const auto in = stackValues(blocks, [](std::size_t b, int k) { return (k * 7.0 + 13.0 * static_cast<double>(b)) - 100; });
     std::vector<Values> forward, inverse;
     for (const Values &v : in) {
@@ -334,6 +335,30 @@ TEST_F(GatewayTest, StacksOfOtherClassesAreTakenAsTheirDoubleValues) {
       std::memcpy(standin::bytes(a) + 2 * (64 * b + k), &x, 2);
     }
   expectStack(call(Plugin::Dct, 1, {a}), dims, forward, "int16 stack");
+}
+
+TEST_F(GatewayTest, AMalformedOutputFromTheHostIsRefusedAndLeftUnwritten) {
+  using standin::OutputFault;
+  const std::pair<OutputFault, const char *> faults[] = {
+      {OutputFault::Empty, "empty"},           {OutputFault::Single, "single"},
+      {OutputFault::Complex, "complex"},       {OutputFault::TwoDimensional, "8x8 for a stack"},
+      {OutputFault::FewerElements, "fewer elements"}, {OutputFault::NoData, "no data"}};
+  for (const auto &[fault, faultName] : faults) {
+    for (Plugin p : {Plugin::Dct, Plugin::Idct}) {
+      const std::string what = std::string(name(p)) + ", output " + faultName;
+      standin::setOutputFault(fault);
+      std::vector<const mxArray *> args = make({ofDims({8, 8, 3}), kDouble8x8});
+      if (p == Plugin::Dct) args.pop_back();
+      EXPECT_EQ(call(p, 1, args), nullptr) << what;
+      EXPECT_EQ(standin::reports(), std::vector<std::string>{kBadOutput}) << what;
+      ASSERT_EQ(standin::createdCount(), 1) << what;
+      if (const unsigned char *data = standin::bytes(standin::lastCreated())) {
+        const std::vector<unsigned char> untouched(3 * 64 * sizeof(double), standin::kFill);
+        EXPECT_EQ(std::memcmp(data, untouched.data(), untouched.size()), 0) << what << ": written";
+      }
+      standin::reset();
+    }
+  }
 }
 
 }  // namespace

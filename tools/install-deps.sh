@@ -7,11 +7,13 @@
 #           Octave packages that users often have beside ours
 #   cross   the i386, win64 and arm64 compilers, and Wine and qemu to run what they build
 #   bench   build, and Google Benchmark
+#   scilab  build, and Scilab with its MEX headers
 set -euo pipefail
 
 build=(cmake g++ make octave octave-dev)
 demo=("${build[@]}" gnuplot-nox fonts-freefont-otf)
-test=("${demo[@]}" clang libclang-rt-dev libgtest-dev googletest
+scilab=("${build[@]}" scilab-cli scilab-include)
+test=("${demo[@]}" "${scilab[@]}" clang libclang-rt-dev libgtest-dev googletest
       octave-image octave-signal octave-parallel octave-control octave-struct)
 # g++-12-multilib, not g++-multilib: the latter conflicts with the aarch64 cross
 # compiler (see cmake/toolchains/i386.cmake).
@@ -27,6 +29,7 @@ for group in "$@"; do
     test) wanted+=("${test[@]}") ;;
     cross) wanted+=("${cross[@]}") ;;
     bench) wanted+=("${bench[@]}") ;;
+    scilab) wanted+=("${scilab[@]}") ;;
     *) echo "install-deps.sh: no group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -1,12 +1,25 @@
 // The stand-in host's MEX interface: the array and reporting operations that the
 // gateways use, with the names and argument lists of the host interface. Arrays live in
 // the stand-in host (standin_host.h); its report records the message and returns.
+//
+// Built with STANDIN_INT_MWSIZE, it has the 32-bit interface of Scilab's MEX layer and of
+// MATLAB's -compatibleArrayDims mode: mwSize and mxLogical are int, mxGetDimensions is not
+// const, and mxCreateUninitNumericArray takes size_t dimensions, as Scilab declares it.
 #pragma once
 
 #include <cstddef>
 
+#if STANDIN_INT_MWSIZE
+typedef int mwSize;
+typedef int mxLogical;
+#define STANDIN_DIMS_CONST
+typedef std::size_t standinUninitDim;
+#else
 typedef std::size_t mwSize;
 typedef bool mxLogical;
+#define STANDIN_DIMS_CONST const
+typedef mwSize standinUninitDim;
+#endif
 
 typedef enum {
   mxUNKNOWN_CLASS,
@@ -46,14 +59,14 @@ MEXFUNCTION_LINKAGE void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const 
 mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
 mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
                               mxComplexity complexity);
-mxArray *mxCreateUninitNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
-                                    mxComplexity complexity);
+mxArray *mxCreateUninitNumericArray(standinUninitDim ndim, STANDIN_DIMS_CONST standinUninitDim *dims,
+                                    mxClassID classid, mxComplexity complexity);
 void mxDestroyArray(mxArray *a);
 
 mwSize mxGetM(const mxArray *a);
 mwSize mxGetN(const mxArray *a);
 mwSize mxGetNumberOfDimensions(const mxArray *a);
-const mwSize *mxGetDimensions(const mxArray *a);
+STANDIN_DIMS_CONST mwSize *mxGetDimensions(const mxArray *a);
 mwSize mxGetNumberOfElements(const mxArray *a);
 
 mxClassID mxGetClassID(const mxArray *a);

@@ -1,6 +1,7 @@
 #include "standin_host.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -21,6 +22,8 @@ struct HostState {
   std::vector<std::unique_ptr<mxArray>> arrays;
   std::vector<std::string> reports;
   int created = 0;
+  mxArray *last = nullptr;
+  OutputFault fault = OutputFault::None;
 };
 
 HostState &host() {
@@ -45,7 +48,8 @@ mxArray *newArray(const ArrayParams &params, bool input) {
   // The element count, saturated where the product overflows.
   std::size_t elements = 1;
   bool overflows = false;
-  for (mwSize d : a->dims) {
+  for (mwSize dim : a->dims) {
+    const auto d = static_cast<std::size_t>(dim);
     if (d == 0) {
       elements = 0;
       overflows = false;
@@ -74,7 +78,8 @@ std::size_t elementSize(mxClassID classId) {
     case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
     case mxSINGLE_CLASS: case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
     case mxINT16_CLASS: case mxUINT16_CLASS: case mxCHAR_CLASS: return 2;
-    case mxINT8_CLASS: case mxUINT8_CLASS: case mxLOGICAL_CLASS: return 1;
+    case mxINT8_CLASS: case mxUINT8_CLASS: return 1;
+    case mxLOGICAL_CLASS: return sizeof(mxLogical);
     default: return 0;
   }
 }
@@ -83,9 +88,25 @@ mxArray *makeArray(const ArrayParams &params) { return newArray(params, true); }
 
 void setMaxBytes(std::size_t bytes) { maxBytes = bytes; }
 
+void setOutputFault(OutputFault fault) { host().fault = fault; }
+
 unsigned char *bytes(mxArray *a) { return reinterpret_cast<unsigned char *>(a->data.get()); }
 
 int createdCount() { return host().created; }
+mxArray *lastCreated() { return host().last; }
+
+// The array as a faulty host would have made it.
+void spoil(mxArray *a, OutputFault fault) {
+  switch (fault) {
+    case OutputFault::None: break;
+    case OutputFault::Empty: a->dims = {0, 0}; a->elements = 0; break;
+    case OutputFault::Single: a->classId = mxSINGLE_CLASS; break;
+    case OutputFault::Complex: a->complex = true; break;
+    case OutputFault::TwoDimensional: a->dims = {8, 8}; a->elements = 64; break;
+    case OutputFault::FewerElements: a->elements = a->elements > 64 ? a->elements - 64 : 0; break;
+    case OutputFault::NoData: a->data.reset(); break;
+  }
+}
 const std::vector<std::string> &reports() { return host().reports; }
 
 void reset() { host() = HostState{}; }
@@ -98,7 +119,7 @@ extern "C" {
 
 mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
                               mxComplexity complexity) {
-  mxArray *a = standin::newArray(ArrayParams{classid, std::vector<mwSize>(dims, dims + ndim),
+  mxArray *a = standin::newArray(ArrayParams{classid, std::vector<mwSize>(dims, dims + static_cast<std::size_t>(ndim)),
                                            complexity == mxCOMPLEX, false},
                                  false);
   // Like a host that reports a failed allocation and returns.
@@ -107,13 +128,17 @@ mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid
     mexErrMsgTxt("Out of memory.");
     return nullptr;
   }
+  std::memset(a->data.get(), standin::kFill, a->elements * standin::elementSize(classid));
+  standin::spoil(a, standin::host().fault);
   ++standin::host().created;
+  standin::host().last = a;
   return a;
 }
 
-mxArray *mxCreateUninitNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
-                                    mxComplexity complexity) {
-  return mxCreateNumericArray(ndim, dims, classid, complexity);
+mxArray *mxCreateUninitNumericArray(standinUninitDim ndim, STANDIN_DIMS_CONST standinUninitDim *dims,
+                                    mxClassID classid, mxComplexity complexity) {
+  const std::vector<mwSize> narrowed(dims, dims + ndim);
+  return mxCreateNumericArray(static_cast<mwSize>(ndim), narrowed.data(), classid, complexity);
 }
 
 mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity) {
@@ -133,15 +158,20 @@ void mxDestroyArray(mxArray *a) {
 mwSize mxGetM(const mxArray *a) { return a->dims[0]; }
 
 mwSize mxGetN(const mxArray *a) {
-  // The product of every dimension after the first, as the host reports it.
+  // The product of every dimension after the first, as MATLAB and Octave report it.
   mwSize n = 1;
   for (std::size_t i = 1; i < a->dims.size(); ++i) n *= a->dims[i];
   return n;
 }
 
-mwSize mxGetNumberOfDimensions(const mxArray *a) { return a->dims.size(); }
-const mwSize *mxGetDimensions(const mxArray *a) { return a->dims.data(); }
-mwSize mxGetNumberOfElements(const mxArray *a) { return a->elements; }
+mwSize mxGetNumberOfDimensions(const mxArray *a) { return static_cast<mwSize>(a->dims.size()); }
+STANDIN_DIMS_CONST mwSize *mxGetDimensions(const mxArray *a) { return const_cast<mwSize *>(a->dims.data()); }
+// Saturated where the count does not fit mwSize.
+mwSize mxGetNumberOfElements(const mxArray *a) {
+  return a->elements > static_cast<std::size_t>(std::numeric_limits<mwSize>::max())
+             ? std::numeric_limits<mwSize>::max()
+             : static_cast<mwSize>(a->elements);
+}
 
 mxClassID mxGetClassID(const mxArray *a) { return a->classId; }
 

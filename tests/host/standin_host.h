@@ -29,12 +29,21 @@ void setMaxBytes(std::size_t bytes);
 unsigned char *bytes(mxArray *a);
 std::size_t elementSize(mxClassID classId);
 
-// Arrays created through the host interface (by a gateway) since the last reset().
+// Ways in which the host's array creation can go wrong, as a host's own fault: the array
+// comes back empty (0x0), of class single, complex, 8x8 whatever was asked for, with
+// fewer elements than its dimensions say, or without data. The fault holds until reset().
+enum class OutputFault { None, Empty, Single, Complex, TwoDimensional, FewerElements, NoData };
+void setOutputFault(OutputFault fault);
+
+// Arrays created through the host interface (by a gateway) since the last reset(), and
+// the last of them. Created arrays' bytes start as kFill, which makes no whole number.
 int createdCount();
+mxArray *lastCreated();
+inline constexpr unsigned char kFill = 0xa5;
 // Messages reported since the last reset(), oldest first.
 const std::vector<std::string> &reports();
 
-// Frees every array and forgets every report.
+// Frees every array, forgets every report and clears the output fault.
 void reset();
 
 }  // namespace standin

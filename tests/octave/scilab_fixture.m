@@ -1,0 +1,24 @@
+% Writes the blocks that the Scilab test transforms, and what the Octave plug-ins make of
+% them, as raw little-endian doubles in BLOCKDCT_FIXTURE_DIR: the Scilab plug-ins must
+% give the same.
+folder = getenv('BLOCKDCT_FIXTURE_DIR');
+if !exist(folder, 'dir')
+  mkdir(folder);
+end
+state = rand('state');
+rand('state', 23);
+A = round((rand(8, 8, 200) - 0.5) * 2 ^ (rand() * 20 + 4));
+A(:, :, 1:50) = floor(rand(8, 8, 50) * 256) - 128;
+C = round((rand(8, 8, 200) - 0.5) * 100) .* (rand(8, 8, 200) < 0.25);
+C(:, :, 151:200) = round((rand(8, 8, 50) - 0.5) * 2 ^ 20);
+Q = 1 + floor(rand(8) * 60);
+rand('state', state);
+arrays = struct('name', {'dct_in', 'dct_out', 'idct_coef', 'idct_table', 'idct_out'}, ...
+                'value', {A, DCT(A), C, Q, IDCT(C, Q)});
+for a = arrays
+  f = fopen(fullfile(folder, [a.name '.bin']), 'w', 'ieee-le');
+  fwrite(f, a.value, 'double');
+  fclose(f);
+end
+check(all(cellfun(@(n) exist(fullfile(folder, [n '.bin']), 'file') == 2, {arrays.name})), 'fixture written');
+check();

@@ -1,0 +1,99 @@
+// The DCT and IDCT plug-ins in Scilab: worked results, stacks, refusals (Scilab shows
+// the sentence alone), argument types, and the same results as the Octave plug-ins on the
+// fixture that BLOCKDCT_FIXTURE_DIR holds. Run with BLOCKDCT_SCILAB_DIR naming the folder
+// of loader.sce.
+exec(getenv('BLOCKDCT_SCILAB_DIR') + '/loader.sce', -1);
+
+global counts;
+counts = [0 0];
+function check(ok, what)
+  global counts;
+  if ok then
+    counts(1) = counts(1) + 1;
+    mprintf('ok: %s\n', what);
+  else
+    counts(2) = counts(2) + 1;
+    mprintf('FAILED: %s\n', what);
+  end
+endfunction
+
+// Runs code, which must fail with message.
+function refused(code, message)
+  ierr = execstr(code, 'errcatch');
+  got = lasterror();
+  check(ierr <> 0 & got == message, code + ' refused with ""' + message + '"" (got ""' + string(got) + '"")');
+endfunction
+
+function v = readFixture(name, n)
+  f = mopen(getenv('BLOCKDCT_FIXTURE_DIR') + '/' + name + '.bin', 'rb');
+  v = mget(n, 'dl', f);
+  mclose(f);
+endfunction
+
+// Worked examples.
+Y = DCT(matrix(0:63, 8, 8));
+check(Y(1) == 2016 & and(Y(2:8, 1)' == [-146 0 -16 0 -4 0 -2]) & and(Y(1, 2:8) == [-1166 0 -122 0 -36 0 -9]), 'DCT of the ramp');
+impulse = zeros(8, 8); impulse(1) = 100;
+Y = DCT(impulse);
+check(and(Y(1, :) == [100 139 131 118 100 79 54 28]) & Y(4, 7) == 64 & Y(7, 4) == 63, 'DCT of the impulse');
+check(and(matrix(DCT(128 * ones(8, 8)), 1, 64) == [8192 zeros(1, 63)]), 'DCT of 128 everywhere');
+C = zeros(8, 8); C(2) = 16;
+check(and(IDCT(C, ones(8, 8)) == [131 130 130 129 127 126 126 125]' * ones(1, 8)), 'IDCT of one vertical frequency');
+C = zeros(8, 8); C(1) = 1; T = ones(8, 8); T(1) = 65537;
+check(and(IDCT(C, T) == 255), 'IDCT: the table is not reduced to 16 bits');
+C = zeros(8, 8); C(1) = 40000;
+check(and(IDCT(C, ones(8, 8)) == 0), 'IDCT: coefficients are reduced to 16 bits');
+C = zeros(8, 8); C(1) = %nan;
+check(and(IDCT(C, ones(8, 8)) == 128), 'IDCT: NaN counts as 0');
+
+// Stacks of three and four dimensions.
+S = matrix(modulo(0:64 * 6 - 1, 97) - 48, 8, 8, 6);
+Y = DCT(S);
+check(and(size(Y) == [8 8 6]) & and(Y(:, :, 4) == DCT(S(:, :, 4))), 'DCT of an 8x8x6 stack');
+S4 = matrix(S, 8, 8, 2, 3);
+Y4 = DCT(S4);
+check(and(size(Y4) == [8 8 2 3]) & and(Y4(:) == Y(:)), 'DCT of an 8x8x2x3 stack');
+R = IDCT(S4, 1 + modulo(matrix(0:63, 8, 8), 5));
+check(and(size(R) == [8 8 2 3]) & and(R(:, :, 2, 3) == IDCT(S(:, :, 6), 1 + modulo(matrix(0:63, 8, 8), 5))), 'IDCT of an 8x8x2x3 stack');
+
+// Every refusal, as Scilab shows it: the sentence without the plug-in's name.
+A = ones(8, 8);
+refused('Y = DCT();', 'Only one input argument allowed.');
+refused('Y = DCT(A, A);', 'Only one input argument allowed.');
+refused('Y = IDCT(A);', 'Two input arguments allowed.');
+refused('Y = IDCT(A, A, A);', 'Two input arguments allowed.');
+refused('[a, b] = DCT(A);', 'Only one output argument allowed.');
+refused('[a, b] = IDCT(A, A);', 'Only one output argument allowed.');
+refused('Y = DCT(ones(8, 7));', 'Input argument must be an 8 by 8 array.');
+refused('Y = DCT(ones(16, 8));', 'Input argument must be an 8 by 8 array.');
+refused('Y = IDCT(ones(7, 8), A);', 'Input argument must be 8 by 8 array.');
+refused('Y = IDCT(ones(8, 9), A);', 'Input argument must be 8 by 8 array.');
+refused('Y = DCT(complex(A, 1));', 'Input argument must be a real, full numeric array.');
+refused('Y = DCT(sparse(A));', 'Input argument must be a real, full numeric array.');
+refused('Y = DCT(string(A));', 'Input argument must be a real, full numeric array.');
+refused('Y = IDCT(A, complex(A, 1));', 'Input argument must be a real, full numeric array.');
+refused('Y = IDCT(A, sparse(A));', 'Input argument must be a real, full numeric array.');
+refused('Y = IDCT(A, [1 2]);', 'Quantisation table must have at least 64 values.');
+// Scilab makes zeros(8, 8, 0) a 0x0 matrix, which is not 8 by 8.
+refused('Y = DCT(zeros(8, 8, 0));', 'Input argument must be an 8 by 8 array.');
+
+// Integer and boolean arguments are taken as their double values.
+B = matrix(modulo((0:63) * 7, 120), 8, 8);
+expected = DCT(B);
+types = list(int8(B), uint8(B), int16(B), uint16(B), int32(B), uint32(B), int64(B), uint64(B));
+names = ['int8', 'uint8', 'int16', 'uint16', 'int32', 'uint32', 'int64', 'uint64'];
+for k = 1:size(types)
+  check(and(DCT(types(k)) == expected), 'DCT of ' + names(k));
+end
+bits = modulo(matrix(0:63, 8, 8), 3) == 0;
+check(and(DCT(bits) == DCT(bool2s(bits))), 'DCT of a boolean matrix');
+check(and(IDCT(int16(B - 60), uint8(1 + B / 10)) == IDCT(B - 60, floor(1 + B / 10))), 'IDCT of integer arguments');
+
+// The Octave plug-ins' results on the same blocks.
+A = matrix(readFixture('dct_in', 64 * 200), 8, 8, 200);
+check(and(DCT(A) == matrix(readFixture('dct_out', 64 * 200), 8, 8, 200)), 'DCT equals Octave''s on 200 blocks');
+C = matrix(readFixture('idct_coef', 64 * 200), 8, 8, 200);
+Q = matrix(readFixture('idct_table', 64), 8, 8);
+check(and(IDCT(C, Q) == matrix(readFixture('idct_out', 64 * 200), 8, 8, 200)), 'IDCT equals Octave''s on 200 blocks');
+
+mprintf('%d passed, %d failed\n', counts(1), counts(2));
