@@ -46,22 +46,27 @@ function varargout = blockdct_demo(image, outfile)
   end
   gray = toLuma(img);
 
+  % The coefficients do not depend on the quality: they are computed once, and their
+  % time counts towards every quality's round trip.
+  tic;
+  Y = DCT(blockdct_blocks(gray) - 128);
+  forward = toc;
   qualities = [10 25 50 75 90 100];
   reconstructions = cell(1, numel(qualities));
   results = struct('quality', {}, 'psnr', {}, 'zeros', {}, 'seconds', {});
   for k = 1:numel(qualities)
     Q = blockdct_table(qualities(k));
     tic;
-    C = blockdct_quantise(DCT(blockdct_blocks(gray) - 128), Q);
+    C = blockdct_quantise(Y, Q);
     out = uint8(blockdct_image(IDCT(C, Q), size(gray)));
-    seconds = toc;
+    seconds = forward + toc;
     err = double(out) - double(gray);
     results(k) = struct('quality', qualities(k), 'psnr', 10 * log10(255^2 / mean(err(:) .^ 2)), ...
                         'zeros', mean(C(:) == 0), 'seconds', seconds);
     reconstructions{k} = out;
   end
 
-  fprintf('%s, %d x %d, %d blocks\n', source, size(gray, 1), size(gray, 2), numel(C) / 64);
+  fprintf('%s, %d x %d, %d blocks\n', source, size(gray, 1), size(gray, 2), numel(Y) / 64);
   fprintf('%8s %10s %14s %12s\n', 'quality', 'PSNR (dB)', 'zero coefs', 'ms / image');
   for r = results
     fprintf('%8d %10.2f %13.1f%% %12.2f\n', r.quality, r.psnr, 100 * r.zeros, 1000 * r.seconds);
@@ -136,16 +141,13 @@ function [r0, c0, side] = regionOfInterest(gray, coarse)
   side = min([48, h, w]);
   err = abs(double(coarse) - double(gray));
   total = [zeros(1, w + 1); zeros(h, 1), cumsum(cumsum(err, 1), 2)];
-  best = -1;
-  [r0, c0] = deal(1);
-  for r = 1:8:h - side + 1
-    for c = 1:8:w - side + 1
-      s = total(r + side, c + side) - total(r, c + side) - total(r + side, c) + total(r, c);
-      if s > best
-        [best, r0, c0] = deal(s, r, c);
-      end
-    end
-  end
+  r = 1:8:h - side + 1;
+  c = 1:8:w - side + 1;
+  sums = total(r + side, c + side) - total(r, c + side) - total(r + side, c) + total(r, c);
+  % The first of equal sums along the rows of the grid, then down.
+  [~, best] = max(reshape(sums.', [], 1));
+  r0 = r(floor((best - 1) / numel(c)) + 1);
+  c0 = c(mod(best - 1, numel(c)) + 1);
 end
 
 function drawLabelled(m, labels, file)
