@@ -23,6 +23,8 @@ QUIETLY := tools/quietly.sh
 # configure/compile TREE, FLAGS: the build's own output goes to TREE/*.log, shown on failure.
 configure = $(QUIETLY) $(1)/configure.log cmake -S . -B $(1) -DBLOCKDCT_WERROR=ON $(2) $(CMAKE_FLAGS)
 compile = $(QUIETLY) $(1)/compile.log cmake --build $(1) -j $(JOBS)
+# suite TREE, FLAGS: configure and build TREE as above, then run its tests under ctest.
+suite = $(call configure,$(1),$(2)) && $(call compile,$(1)) && echo "== $(1)" && cd $(1) && $(CTEST)
 # The plug-ins alone, without test programs, benchmarks or the Scilab build.
 plugins_only = -DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=OFF
 
@@ -49,49 +51,36 @@ test-intro:
 
 test-release:
 	@$(DEPS) test
-	@$(call configure,$(BUILD),-DBLOCKDCT_TESTS=ON -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=ON)
-	@$(call compile,$(BUILD))
-	cd $(BUILD) && $(CTEST)
+	@$(call suite,$(BUILD),-DBLOCKDCT_TESTS=ON -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=ON)
 
 # ASan and UBSan with g++, the Octave tests in a host with the runtimes preloaded.
 sanitize:
 	@$(DEPS) test
-	@$(call configure,build-sanitize,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	@$(call compile,build-sanitize)
-	cd build-sanitize && $(CTEST)
+	@$(call suite,build-sanitize,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 # clang++ builds everything too, under ASan and UBSan, with the fuzz targets run briefly.
 clang-checks:
 	@$(DEPS) test
-	@CXX=clang++ $(call configure,build-clang,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON -DBLOCKDCT_BENCH=OFF \
+	@CXX=clang++ $(call suite,build-clang,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON -DBLOCKDCT_BENCH=OFF \
 	  -DBLOCKDCT_OCTAVE_TESTS=OFF -DBLOCKDCT_FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	@$(call compile,build-clang)
-	cd build-clang && $(CTEST)
 
 # Both transforms on several threads at once, under ThreadSanitizer.
 threads:
 	@$(DEPS) test
-	@CXX=clang++ $(call configure,build-tsan,-DBLOCKDCT_TSAN=ON -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF \
+	@CXX=clang++ $(call suite,build-tsan,-DBLOCKDCT_TSAN=ON -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	@$(call compile,build-tsan)
-	cd build-tsan && $(CTEST)
 
 # The build that has only the portable kernel.
 portable:
 	@$(DEPS) test
-	@$(call configure,build-portable,-DBLOCKDCT_PORTABLE_ONLY=ON -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF)
-	@$(call compile,build-portable)
-	cd build-portable && $(CTEST)
+	@$(call suite,build-portable,-DBLOCKDCT_PORTABLE_ONLY=ON -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF)
 
 # Other machines: each target's toolchain is in cmake/toolchains, its tree in build-<target>.
 cross: $(addprefix cross-,$(CROSS_TARGETS))
 
 $(addprefix cross-,$(CROSS_TARGETS)): cross-%:
 	@$(DEPS) cross
-	@$(call configure,build-$*,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$*.cmake -DBLOCKDCT_OCTAVE=OFF)
-	@$(call compile,build-$*)
-	@echo "== $*"
-	cd build-$* && $(CTEST)
+	@$(call suite,build-$*,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$*.cmake -DBLOCKDCT_OCTAVE=OFF)
 
 scilab:
 	@$(DEPS) scilab

@@ -34,11 +34,6 @@ int main() { return 0; }
 ]] BLOCKDCT_HOST_HAS_UNINIT_ARRAY)
 unset(CMAKE_REQUIRED_INCLUDES)
 unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
-if(BLOCKDCT_HOST_HAS_UNINIT_ARRAY)
-  set(BLOCKDCT_HOST_UNINIT 1)
-else()
-  set(BLOCKDCT_HOST_UNINIT 0)
-endif()
 
 # The host looks up mexFunction and nothing else; where the linker takes a version
 # script, every other symbol stays local.
@@ -56,4 +51,14 @@ function(blockdct_add_mex name)
   if(BLOCKDCT_LINKER_VERSION_SCRIPT)
     target_link_options(${name} PRIVATE -Wl,--version-script=${BLOCKDCT_EXPORTS_MAP})
   endif()
+endfunction()
+
+# The DCT or IDCT gateway as a plug-in named after it, in dir; uninit is 1 where the
+# output may be created uninitialised, 0 where it is created zero-filled.
+function(blockdct_add_gateway target plugin dir uninit)
+  blockdct_add_mex(${target} ${PROJECT_SOURCE_DIR}/plugins/${plugin}.cpp)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${plugin} LIBRARY_OUTPUT_DIRECTORY ${dir})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/plugins)
+  target_compile_definitions(${target} PRIVATE BLOCKDCT_HAVE_UNINIT_ARRAY=${uninit})
+  target_link_libraries(${target} PRIVATE blocktransform)
 endfunction()

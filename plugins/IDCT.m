@@ -14,8 +14,9 @@
 %     C and Q may be of any real, full numeric class or logical, taken as double().
 %     Q holds at least 64 values, of any shape; its first 64 in storage order
 %     (column by column) are the table, Q(1) for the DC term. A table typed as 64
-%     values row by row must be transposed: reshape(q, 8, 8)'. Values truncate toward zero to 32-bit integers (NaN and Inf become
-%     -2^31); each coefficient is then reduced to its low 16 bits, the table is not.
+%     values row by row must be transposed: reshape(q, 8, 8)'. Values truncate
+%     toward zero to 32-bit integers (NaN and Inf become -2^31); each coefficient is
+%     then reduced to its low 16 bits, the table is not.
 %     Products and sums that leave 32 bits wrap. No value is an error.
 %     Exactly one output must be asked for: S = IDCT(C, Q).
 %

@@ -158,7 +158,7 @@ bool sameBits(const std::vector<double> &got, const std::vector<double> &expecte
   return true;
 }
 
-// A forward entry point on count consecutive blocks.
+// An entry point of each transform on count consecutive blocks.
 using ForwardCall = std::function<void(double *out, const double *in, std::size_t count)>;
 using InverseCall = std::function<void(double *out, const double *coef, const double *table, std::size_t count)>;
 

@@ -71,6 +71,19 @@ mxArray *newArray(const ArrayParams &params, bool input) {
   return host().arrays.back().get();
 }
 
+// The array as a faulty host would have made it.
+void spoil(mxArray *a, OutputFault fault) {
+  switch (fault) {
+    case OutputFault::None: break;
+    case OutputFault::Empty: a->dims = {0, 0}; a->elements = 0; break;
+    case OutputFault::Single: a->classId = mxSINGLE_CLASS; break;
+    case OutputFault::Complex: a->complex = true; break;
+    case OutputFault::TwoDimensional: a->dims = {8, 8}; a->elements = 64; break;
+    case OutputFault::FewerElements: a->elements = a->elements > 64 ? a->elements - 64 : 0; break;
+    case OutputFault::NoData: a->data.reset(); break;
+  }
+}
+
 }  // namespace
 
 std::size_t elementSize(mxClassID classId) {
@@ -94,19 +107,6 @@ unsigned char *bytes(mxArray *a) { return reinterpret_cast<unsigned char *>(a->d
 
 int createdCount() { return host().created; }
 mxArray *lastCreated() { return host().last; }
-
-// The array as a faulty host would have made it.
-void spoil(mxArray *a, OutputFault fault) {
-  switch (fault) {
-    case OutputFault::None: break;
-    case OutputFault::Empty: a->dims = {0, 0}; a->elements = 0; break;
-    case OutputFault::Single: a->classId = mxSINGLE_CLASS; break;
-    case OutputFault::Complex: a->complex = true; break;
-    case OutputFault::TwoDimensional: a->dims = {8, 8}; a->elements = 64; break;
-    case OutputFault::FewerElements: a->elements = a->elements > 64 ? a->elements - 64 : 0; break;
-    case OutputFault::NoData: a->data.reset(); break;
-  }
-}
 const std::vector<std::string> &reports() { return host().reports; }
 
 void reset() { host() = HostState{}; }
