@@ -46,8 +46,9 @@ function varargout = blockdct_demo(image, outfile)
   end
   gray = toLuma(img);
 
-  % The coefficients do not depend on the quality: they are computed once, and their
-  % time counts towards every quality's round trip.
+  % Both plug-ins are loaded before anything is timed. The coefficients do not depend on
+  % the quality: they are computed once, and their time counts towards every round trip.
+  warmup = IDCT(DCT(zeros(8)), ones(8)); %#ok<NASGU>
   tic;
   Y = DCT(blockdct_blocks(gray) - 128);
   forward = toc;
