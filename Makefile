@@ -1,14 +1,16 @@
-# The front door. Every target installs what it needs first, and only that.
+# The front door. Every target installs what it needs first, and only that, and builds in
+# a tree of its own, so that no target reconfigures another's.
 #   make build     the plug-ins and their help, in build/plugins
-#   make demo      the demo in Octave; IMAGE=path/to/picture.png for a picture of yours
+#   make demo      the demo in Octave, with make build's plug-ins; IMAGE=path/to/picture.png
+#                  for a picture of yours
 #   make test      every suite: release, sanitizers (g++ and clang++), bounded fuzzing,
 #                  threads, the portable kernel alone, and the cross targets
 #   make cross     the library, the gateways and every C++ suite for i386, win64, arm64
-#   make scilab    the plug-ins for Scilab, in build/scilab
+#   make scilab    the plug-ins for Scilab, in build-scilab/scilab
 #   make dist      the Octave package, build/dist/blockdct-<version>.tar.gz
 #   make bench     speed figures
 #   make sanitize  the whole suite under ASan and UBSan, Octave included
-#   make fuzz      the fuzz targets for longer (FUZZ_SECONDS each)
+#   make fuzz      the fuzz targets for longer: FUZZ_SECONDS each (600 by default)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -51,7 +53,7 @@ test-intro:
 
 test-release:
 	@$(DEPS) test
-	@$(call suite,$(BUILD),-DBLOCKDCT_TESTS=ON -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=ON)
+	@$(call suite,build-release,-DBLOCKDCT_TESTS=ON -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=ON)
 
 # ASan and UBSan with g++, the Octave tests in a host with the runtimes preloaded.
 sanitize:
@@ -84,20 +86,24 @@ $(addprefix cross-,$(CROSS_TARGETS)): cross-%:
 
 scilab:
 	@$(DEPS) scilab
-	@$(call configure,$(BUILD),$(plugins_only) -DBLOCKDCT_SCILAB=ON)
-	@$(call compile,$(BUILD))
-	@echo "Built $(BUILD)/scilab/libblockdct.so: exec('$(CURDIR)/$(BUILD)/scilab/loader.sce', -1)"
+	@$(call configure,build-scilab,-DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_SCILAB=ON)
+	@$(call compile,build-scilab)
+	@echo "Built build-scilab/scilab/libblockdct.so: exec('$(CURDIR)/build-scilab/scilab/loader.sce', -1)"
 
+# The fuzz targets alone, in a clang tree of their own; the runs and corpus sizes close it.
 fuzz:
-	$(MAKE) clang-checks TEST_FUZZ_SECONDS=$(FUZZ_SECONDS) CTEST="ctest --output-on-failure -j $(JOBS) -R fuzz"
+	@$(DEPS) test
+	@CXX=clang++ $(call configure,build-fuzz,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON -DBLOCKDCT_BENCH=OFF \
+	  -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@$(QUIETLY) build-fuzz/compile.log cmake --build build-fuzz -j $(JOBS) --target fuzz_transforms fuzz_gateways
+	@cd build-fuzz && $(CTEST) -R '^fuzz_'
+	@cat build-fuzz/tests/fuzz/corpus/*.summary
 
 IMAGE ?=
-demo:
+demo: build
 	@$(DEPS) demo
-	@$(call configure,$(BUILD),$(plugins_only))
-	@$(call compile,$(BUILD))
 	@BLOCKDCT_IMAGE="$(IMAGE)" $(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/toolbox'); \
-	  blockdct_demo(getenv('BLOCKDCT_IMAGE'), '$(CURDIR)/$(BUILD)/demo/blockdct_demo.png')"
+	  blockdct_demo(getenv('BLOCKDCT_IMAGE'), '$(BUILD)/demo/blockdct_demo.png')"
 
 dist:
 	@$(DEPS) build
@@ -106,10 +112,10 @@ dist:
 # Speed figures: the library's kernels, then whole images through the host.
 bench:
 	@$(DEPS) bench
-	@$(call configure,$(BUILD),-DBLOCKDCT_BENCH=ON -DBLOCKDCT_SCILAB=OFF)
-	@$(call compile,$(BUILD))
-	$(BUILD)/bench/transform_bench --benchmark_color=false
-	$(OCTAVE) --eval "addpath('$(CURDIR)/$(BUILD)/plugins', '$(CURDIR)/$(BUILD)/bench'); run('$(CURDIR)/bench/host_bench.m')"
+	@$(call configure,build-bench,-DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=ON -DBLOCKDCT_SCILAB=OFF)
+	@$(call compile,build-bench)
+	build-bench/bench/transform_bench --benchmark_color=false
+	$(OCTAVE) --eval "addpath('$(CURDIR)/build-bench/plugins', '$(CURDIR)/build-bench/bench'); run('$(CURDIR)/bench/host_bench.m')"
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-clang build-tsan build-portable $(addprefix build-,$(CROSS_TARGETS))
+	rm -rf $(BUILD) build-*/

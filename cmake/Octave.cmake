@@ -1,5 +1,5 @@
-# Octave's MEX build settings, as mkoctfile reports them, and a helper that builds a
-# plug-in as <name>.mex in <build>/plugins.
+# Octave's MEX build settings, as mkoctfile reports them, and whether its MEX interface has
+# mxCreateUninitNumericArray (the probe named in build_facts.mk).
 find_program(MKOCTFILE mkoctfile REQUIRED)
 find_program(OCTAVE_CLI octave-cli REQUIRED)
 
@@ -12,26 +12,17 @@ endfunction()
 
 _blockdct_mkoctfile(OCTAVE_INCFLAGS INCFLAGS)
 _blockdct_mkoctfile(OCTAVE_LDFLAGS LDFLAGS)
-# Octave's headers are the host's: include them as system headers, out of our warnings.
-set(OCTAVE_INCLUDE_DIRS)
-foreach(flag IN LISTS OCTAVE_INCFLAGS)
-  string(REGEX REPLACE "^-I" "" dir "${flag}")
-  list(APPEND OCTAVE_INCLUDE_DIRS "${dir}")
-endforeach()
 _blockdct_mkoctfile(OCTAVE_DL_LDFLAGS DL_LDFLAGS)
+list(TRANSFORM OCTAVE_INCFLAGS REPLACE "^-I" "" OUTPUT_VARIABLE OCTAVE_INCLUDE_DIRS)
 
 set(BLOCKDCT_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 
-# Octave releases before 7 have no mxCreateUninitNumericArray; there the gateways create
-# their output zero-filled. Compiled only: the host's symbols resolve when it loads us.
+# Compiled only: the host's symbols resolve when it loads a plug-in.
 include(CheckCXXSourceCompiles)
+file(READ ${BLOCKDCT_UNINIT_ARRAY_PROBE_PATHS} _probe)
 set(CMAKE_REQUIRED_INCLUDES ${OCTAVE_INCLUDE_DIRS})
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-check_cxx_source_compiles([[
-#include "mex.h"
-mxArray *probe(const mwSize *dims) { return mxCreateUninitNumericArray(2, dims, mxDOUBLE_CLASS, mxREAL); }
-int main() { return 0; }
-]] BLOCKDCT_HOST_HAS_UNINIT_ARRAY)
+check_cxx_source_compiles("${_probe}" BLOCKDCT_HOST_HAS_UNINIT_ARRAY)
 unset(CMAKE_REQUIRED_INCLUDES)
 unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
 
@@ -41,24 +32,12 @@ include(CheckLinkerFlag)
 set(BLOCKDCT_EXPORTS_MAP ${PROJECT_SOURCE_DIR}/plugins/exports.map)
 check_linker_flag(CXX "-Wl,--version-script=${BLOCKDCT_EXPORTS_MAP}" BLOCKDCT_LINKER_VERSION_SCRIPT)
 
-function(blockdct_add_mex name)
-  add_library(${name} MODULE ${ARGN})
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".mex"
-                        LIBRARY_OUTPUT_DIRECTORY ${BLOCKDCT_PLUGIN_DIR})
-  target_include_directories(${name} SYSTEM PRIVATE ${OCTAVE_INCLUDE_DIRS})
-  # As with mkoctfile --mex, host symbols resolve when Octave loads the plug-in.
-  target_link_options(${name} PRIVATE ${OCTAVE_LDFLAGS} ${OCTAVE_DL_LDFLAGS})
+# A shared object that Octave loads as a plug-in: its headers, and its link flags as
+# mkoctfile --mex uses them (host symbols resolve when Octave loads the plug-in).
+function(blockdct_use_octave target)
+  target_include_directories(${target} SYSTEM PRIVATE ${OCTAVE_INCLUDE_DIRS})
+  target_link_options(${target} PRIVATE ${OCTAVE_LDFLAGS} ${OCTAVE_DL_LDFLAGS})
   if(BLOCKDCT_LINKER_VERSION_SCRIPT)
-    target_link_options(${name} PRIVATE -Wl,--version-script=${BLOCKDCT_EXPORTS_MAP})
+    target_link_options(${target} PRIVATE -Wl,--version-script=${BLOCKDCT_EXPORTS_MAP})
   endif()
-endfunction()
-
-# The DCT or IDCT gateway as a plug-in named after it, in dir; uninit is 1 where the
-# output may be created uninitialised, 0 where it is created zero-filled.
-function(blockdct_add_gateway target plugin dir uninit)
-  blockdct_add_mex(${target} ${PROJECT_SOURCE_DIR}/plugins/${plugin}.cpp)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${plugin} LIBRARY_OUTPUT_DIRECTORY ${dir})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/plugins)
-  target_compile_definitions(${target} PRIVATE BLOCKDCT_HAVE_UNINIT_ARRAY=${uninit})
-  target_link_libraries(${target} PRIVATE blocktransform)
 endfunction()

@@ -1,13 +1,15 @@
 function post_install (desc)
   % The host reads a compiled function's help from a .m file in the same folder, but
-  % the package tool puts the plug-ins in the architecture folder: the help-only files
-  % move there.
+  % the package tool puts the plug-ins in the architecture folder: each plug-in's
+  % help-only file moves there.
   arch = fullfile (desc.archprefix, [__octave_config_info__("canonical_host_type"), "-", ...
                                      __octave_config_info__("api_version")]);
-  for name = {"DCT.m", "IDCT.m"}
-    [ok, msg] = movefile (fullfile (desc.dir, name{1}), fullfile (arch, name{1}));
+  plugins = dir (fullfile (arch, "*.mex"));
+  for k = 1:numel (plugins)
+    [~, name] = fileparts (plugins(k).name);
+    [ok, msg] = movefile (fullfile (desc.dir, [name ".m"]), fullfile (arch, [name ".m"]));
     if (! ok)
-      error ("blockdct: cannot move %s beside the plug-ins: %s", name{1}, msg);
+      error ("blockdct: cannot move %s.m beside the plug-ins: %s", name, msg);
     end
   end
 end

@@ -9,16 +9,20 @@
 #include "block_transform.h"
 #include "mex.h"
 
-// Where hosts differ, in one place:
-// - Octave before 7 has no mxCreateUninitNumericArray; such builds set this to 0 and the
-//   output is created zero-filled.
+// Where hosts differ. Two differences are compiled in, here, as the build for each host
+// sets them (cmake/Gateways.cmake, blockdct_build):
+// - BLOCKDCT_HAVE_UNINIT_ARRAY is 0 for hosts without a usable mxCreateUninitNumericArray
+//   (Octave before 7, Scilab), whose output is then created zero-filled;
+// - MATLAB's interleaved-complex API (mex -R2018a) spells the real data mxGetDoubles.
+// The others need no switch: Scilab's int mwSize and mxLogical are converted wherever a
+// count or a value is read, and its mxGetN, which counts the trailing dimensions too, is
+// not used (checkBlockShape reads the dimensions themselves).
 #ifndef BLOCKDCT_HAVE_UNINIT_ARRAY
 #define BLOCKDCT_HAVE_UNINIT_ARRAY 1
 #endif
 
 namespace blockdct::gateway {
 
-// - MATLAB's interleaved-complex API (mex -R2018a) spells the real data mxGetDoubles.
 inline double *doubleData(const mxArray *a) {
 #if MX_HAS_INTERLEAVED_COMPLEX
   return mxGetDoubles(a);
@@ -26,6 +30,17 @@ inline double *doubleData(const mxArray *a) {
   return mxGetPr(a);
 #endif
 }
+
+// A new real double array of the first input's size, owned by the host once stored. Where
+// the host can, its values are left for the transform to write, once.
+inline mxArray *createArrayLike(const mxArray *a) {
+#if BLOCKDCT_HAVE_UNINIT_ARRAY
+  return mxCreateUninitNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
+#else
+  return mxCreateNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
+#endif
+}
+
 
 inline constexpr char kOneOutput[] = "Only one output argument allowed.";
 inline constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
@@ -101,16 +116,6 @@ inline const double *doubleValues(const mxArray *a, double *scratch, std::size_t
     default: std::fill(scratch, scratch + count, 0.0); break;
   }
   return scratch;
-}
-
-// A new real double array of the first input's size, owned by the host once stored. Where
-// the host can, its values are left for the transform to write, once.
-inline mxArray *createArrayLike(const mxArray *a) {
-#if BLOCKDCT_HAVE_UNINIT_ARRAY
-  return mxCreateUninitNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
-#else
-  return mxCreateNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
-#endif
 }
 
 // The output for a checked first input of `blocks` blocks. It is used only if it is what

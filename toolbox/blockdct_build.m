@@ -3,7 +3,8 @@ function blockdct_build(outdir)
 %
 %   BLOCKDCT_BUILD(OUTDIR) compiles DCT and IDCT from this source tree into OUTDIR,
 %   with their help files beside them, for MATLAB on any platform or for an Octave
-%   without CMake. BLOCKDCT_BUILD with no argument builds into build/plugins.
+%   without CMake. BLOCKDCT_BUILD with no argument builds into build/mex, a folder
+%   of its own, and says where. The sources and flags are those of build_facts.mk.
 %   A C++17 compiler is needed. Afterwards: addpath(OUTDIR).
 %
 %   The flags follow the compiler that mex is set up with:
@@ -22,62 +23,69 @@ function blockdct_build(outdir)
 
   root = fileparts(fileparts(mfilename('fullpath')));
   if nargin < 1
-    outdir = fullfile(root, 'build', 'plugins');
+    outdir = fullfile(root, 'build', 'mex');
   end
   if ~exist(outdir, 'dir')
     mkdir(outdir);
   end
-  transformDir = fullfile(root, 'transform');
-  pluginDir = fullfile(root, 'plugins');
+  facts = buildFacts(fullfile(root, 'build_facts.mk'));
+  inRoot = @(paths) cellfun(@(p) fullfile(root, p), paths, 'UniformOutput', false);
   compiler = compilerKind();
-  avx2 = avx2Supported(compiler);
-  includes = {['-I' transformDir], ['-I' pluginDir], sprintf('-DBLOCKDCT_HAVE_AVX2=%d', avx2)};
-
-  sources = dir(fullfile(transformDir, '*.cpp'));
-  sources = fullfile(transformDir, {sources.name});
-  avx2Source = fullfile(transformDir, 'kernels_avx2.cpp');
-  sources = sources(~strcmp(sources, avx2Source));
+  avx2 = avx2Supported(compiler, facts);
+  includes = [strcat('-I', inRoot(facts.INCLUDE_DIRS)), {sprintf('-DBLOCKDCT_HAVE_AVX2=%d', avx2)}];
 
   objdir = tempname();
   mkdir(objdir);
   cleanup = onCleanup(@() rmdir(objdir, 's'));
   objects = {};
-  for k = 1:numel(sources)
-    objects{end + 1} = compileObject(sources{k}, objdir, includes, compiler, ''); %#ok<AGROW>
+  for source = inRoot(facts.LIBRARY_SOURCES)
+    objects{end + 1} = compileObject(source{1}, objdir, includes, compiler, facts, ''); %#ok<AGROW>
   end
   if avx2
-    objects{end + 1} = compileObject(avx2Source, objdir, includes, compiler, '-mavx2');
+    for source = inRoot(facts.AVX2_SOURCES)
+      objects{end + 1} = compileObject(source{1}, objdir, includes, compiler, facts, facts.AVX2_FLAG{1}); %#ok<AGROW>
+    end
   end
 
-  % Hosts that lack mxCreateUninitNumericArray fail to compile the gateway that calls it.
-  gateways = {'DCT', 'IDCT'};
+  % The host probe compiles only where the host has mxCreateUninitNumericArray.
   try
-    compileObject(fullfile(pluginDir, 'DCT.cpp'), objdir, includes, compiler, '');
+    compileObject(fullfile(root, facts.UNINIT_ARRAY_PROBE{1}), objdir, includes, compiler, facts, '');
   catch
     warning('blockdct:zeroFilled', ...
             'This host has no mxCreateUninitNumericArray: the output is created zero-filled.');
     includes{end + 1} = '-DBLOCKDCT_HAVE_UNINIT_ARRAY=0';
   end
 
-  for name = gateways
-    gateway = fullfile(pluginDir, [name{1} '.cpp']);
+  for name = facts.GATEWAYS
+    gateway = fullfile(root, 'plugins', [name{1} '.cpp']);
     if isOctave()
-      withFlags('', @() mex('-o', fullfile(outdir, [name{1} '.mex']), includes{:}, gateway, objects{:}));
+      withFlags(facts, '', @() mex('-o', fullfile(outdir, [name{1} '.mex']), includes{:}, gateway, objects{:}));
     else
-      mex('-R2017b', cxxFlags(compiler, ''), includes{:}, '-outdir', outdir, '-output', name{1}, ...
+      mex('-R2017b', cxxFlags(compiler, facts, ''), includes{:}, '-outdir', outdir, '-output', name{1}, ...
           gateway, objects{:});
     end
-    copyfile(fullfile(pluginDir, [name{1} '.m']), outdir);
+    copyfile(fullfile(root, 'plugins', [name{1} '.m']), outdir);
+  end
+  fprintf('blockdct_build: the plug-ins are in %s; addpath(''%s'') to use them.\n', outdir, outdir);
+end
+
+% The values of build_facts.mk, the one statement of what is compiled and how: a struct
+% with a cell array of words for each NAME := words line.
+function facts = buildFacts(file)
+  lines = regexp(fileread(file), '^([A-Z0-9_]+) :=[ \t]*([^\r\n]*)', 'tokens', 'lineanchors');
+  facts = struct();
+  for k = 1:numel(lines)
+    facts.(lines{k}{1}) = strsplit(strtrim(lines{k}{2}), ' ');
   end
 end
 
-function object = compileObject(source, objdir, includes, compiler, extra)
+function object = compileObject(source, objdir, includes, compiler, facts, extra)
   [~, base] = fileparts(source);
   if isOctave()
     object = fullfile(objdir, [base '.o']);
-    withFlags(extra, @() mex('-c', includes{:}, source, '-o', object));
+    withFlags(facts, extra, @() mex('-c', includes{:}, source, '-o', object));
   else
-    mex('-R2017b', '-c', cxxFlags(compiler, extra), includes{:}, '-outdir', objdir, source);
+    mex('-R2017b', '-c', cxxFlags(compiler, facts, extra), includes{:}, '-outdir', objdir, source);
     files = dir(fullfile(objdir, [base '.*']));
     object = fullfile(objdir, files(1).name);
   end
@@ -106,26 +114,26 @@ function kind = compilerKind()
   end
 end
 
-% The AVX2 kernel needs GCC or clang on x86-64.
-function tf = avx2Supported(compiler)
-  arch = computer('arch');
-  x86 = ~isempty(regexp(arch, '(x86_64|glnxa64|maci64|win64)', 'once'));
-  tf = x86 && ~strcmp(compiler, 'msvc');
+% The AVX2 kernel needs GCC or clang on one of the x86 processors that the facts name
+% (Octave's computer('arch') ends with the processor, MATLAB's is its own short name).
+function tf = avx2Supported(compiler, facts)
+  arch = regexp(computer('arch'), '[^-]+$', 'match', 'once');
+  tf = any(strcmp(arch, facts.AVX2_PROCESSORS)) && ~strcmp(compiler, 'msvc');
 end
 
 % MATLAB's mex takes compiler flags as a variable assignment.
-function flags = cxxFlags(compiler, extra)
+function flags = cxxFlags(compiler, facts, extra)
   if strcmp(compiler, 'msvc')
-    flags = 'COMPFLAGS=$COMPFLAGS /std:c++17';
+    flags = ['COMPFLAGS=$COMPFLAGS /std:c++' facts.CXX_STANDARD{1}];
   else
-    flags = ['CXXFLAGS=$CXXFLAGS -std=c++17 ' extra];
+    flags = ['CXXFLAGS=$CXXFLAGS -std=c++' facts.CXX_STANDARD{1} ' ' extra];
   end
 end
 
 % Octave's mex reads compiler flags from the environment.
-function withFlags(extra, build)
+function withFlags(facts, extra, build)
   saved = getenv('CXXFLAGS');
   restore = onCleanup(@() setenv('CXXFLAGS', saved));
-  setenv('CXXFLAGS', [mkoctfile('-p', 'CXXFLAGS') ' -std=c++17 ' extra]);
+  setenv('CXXFLAGS', [mkoctfile('-p', 'CXXFLAGS') ' -std=c++' facts.CXX_STANDARD{1} ' ' extra]);
   build();
 end

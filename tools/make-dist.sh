@@ -9,15 +9,15 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
 pkg="$stage/$name"
-mkdir -p "$pkg/inst" "$pkg/src/transform" "$pkg/src/plugins"
+mkdir -p "$pkg/inst" "$pkg/src"
 sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$(date -u +%F)/" "$root/packaging/DESCRIPTION.in" > "$pkg/DESCRIPTION"
 cp "$root/COPYING" "$root/packaging/INDEX" "$root/packaging/NEWS" "$root/packaging/post_install.m" "$pkg/"
 # Everything users call, but the source-tree build, which the package does for them.
-cp "$root/plugins/DCT.m" "$root/plugins/IDCT.m" "$pkg/inst/"
+cp "$root"/plugins/*.m "$pkg/inst/"
 find "$root/toolbox" -name '*.m' ! -name blockdct_build.m -exec cp {} "$pkg/inst/" \;
-cp "$root/packaging/src/Makefile" "$pkg/src/"
-cp "$root"/transform/*.cpp "$root"/transform/*.h "$pkg/src/transform/"
-cp "$root/plugins/DCT.cpp" "$root/plugins/IDCT.cpp" "$root/plugins/gateway.h" "$pkg/src/plugins/"
+# The sources, as build_facts.mk names them, in their folders.
+cp "$root/packaging/src/Makefile" "$root/build_facts.mk" "$pkg/src/"
+(cd "$root" && cp --parents transform/*.h transform/*.cpp plugins/*.h plugins/*.cpp "$pkg/src/")
 
 tar -C "$stage" -czf "$out/$name.tar.gz" "$name"
 echo "$out/$name.tar.gz"

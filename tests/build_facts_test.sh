@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# build_facts_test.sh ROOT: build_facts.mk is the only place that names the library's
+# sources, the AVX2 flag and the language flag; the tree holds what it names; and the
+# README's build by hand says the same.
+set -uo pipefail
+cd "$1" || exit 2
+failures=0
+check() {  # check OK WHAT
+  if [ "$1" = 0 ]; then echo "ok: $2"; else echo "FAILED: $2"; failures=$((failures + 1)); fi
+}
+fact() { sed -n "s/^$1 := *//p" build_facts.mk; }
+sorted() { tr ' ' '\n' | sed '/^$/d' | sort; }
+
+library=$(fact LIBRARY_SOURCES)
+avx2=$(fact AVX2_SOURCES)
+gateways=$(fact GATEWAYS)
+
+# The tree: every library source is named, and every named file is there.
+[ "$(ls transform/*.cpp | sorted)" = "$(echo "$library $avx2" | sorted)" ]
+check $? "the library's sources are transform/*.cpp: $library $avx2"
+missing=0
+for g in $gateways; do [ -f "plugins/$g.cpp" ] && [ -f "plugins/$g.m" ] || missing=1; done
+check $missing "each gateway has plugins/<name>.cpp and its help: $gateways"
+for f in $(fact UNINIT_ARRAY_PROBE) $(fact INCLUDE_DIRS); do [ -e "$f" ] || missing=1; done
+check $missing "the host probe and the include folders exist"
+
+# No other build recipe names a library source or a flag of the facts.
+recipes=$(git ls-files '*CMakeLists.txt' '*.cmake' '*Makefile' '*.mk' 'tools/*' 'toolbox/blockdct_build.m' \
+          'python/setup.py' 'python/pyproject.toml' | grep -v '^build_facts.mk$')
+names=$(for f in $library $avx2; do basename "$f"; done | paste -sd '|')
+stated=$(grep -nE "($names)|$(fact AVX2_FLAG)|c\+\+17|CXX_STANDARD +17" $recipes | grep -v ':[0-9]*: *[#%]')
+[ -z "$stated" ]
+check $? "no recipe names a source or flag itself${stated:+:$'\n'$stated}"
+
+# The README's build by hand: the library's portable sources, its include folders, the
+# language flag, and one mex line per gateway.
+hand=$(sed -n '/^srcs = {/,/^```/p' README.md)
+[ "$(echo "$hand" | sed -n "s/^srcs = {\(.*\)};/\1/p" | tr -d "',")" = "$library" ]
+check $? "the README's srcs are LIBRARY_SOURCES"
+includes=$(for d in $(fact INCLUDE_DIRS); do printf "'-I%s', " "$d"; done)
+echo "$hand" | grep -qF "$includes'-DBLOCKDCT_HAVE_AVX2=0', 'CXXFLAGS=\$CXXFLAGS -std=c++$(fact CXX_STANDARD)'"
+check $? "the README's flags are the facts' include folders and language"
+[ "$(echo "$hand" | sed -n "s|^mex(flags{:}, 'plugins/\([A-Za-z_]*\)\.cpp'.*|\1|p" | paste -sd ' ')" = "$gateways" ]
+check $? "the README builds each gateway: $gateways"
+
+[ $failures = 0 ] && echo "build facts: 0 failed" || echo "build facts: $failures failed"
+exit $((failures > 0))
