@@ -4,7 +4,7 @@ function post_install (desc)
   % move there.
   arch = fullfile (desc.archprefix, [__octave_config_info__("canonical_host_type"), "-", ...
                                      __octave_config_info__("api_version")]);
-  for name = {"DCT.m", "IDCT.m"}
+  for name = {"DCT.m", "IDCT.m", "blockdct_encode.m", "blockdct_decode.m"}
     [ok, msg] = movefile (fullfile (desc.dir, name{1}), fullfile (arch, name{1}));
     if (! ok)
       error ("blockdct: cannot move %s beside the plug-ins: %s", name{1}, msg);
