@@ -91,8 +91,9 @@ stack = 4000 * 6000 * 3 * 2 / 2^20;
 image = 4000 * 6000 * 3 / 2^20;
 outputs = stack + image;
 % Octave copies every array a MEX function returns, so each result is held twice for a
-% moment: the least a plug-in can reach is the outputs plus the larger of the two copies.
-hostCopy = max(stack, image);
+% moment: while encode returns, the stack twice; while decode returns, the stack and the
+% image twice. The larger of the two is the least any plug-in pair can reach here.
+floorWithCopies = max(2 * stack, stack + 2 * image);
 printf('\nPeak memory of a 4000 x 6000 x 3 round trip (MiB, VmHWM of a fresh host)\n');
 printf('  %-32s %8.0f\n', 'making the image only', base);
 printf('  %-32s %8.0f  (+%.0f)\n', 'fused round trip', fused, fused - base);
@@ -100,5 +101,6 @@ printf('  %-32s %8.0f  (+%.0f)\n', 'composed chain', composed, composed - base);
 printf('  output arrays (int16 stack %.0f, uint8 image %.0f): %.0f\n', stack, image, outputs);
 extra = fused - base - outputs;
 printf('  fused beyond its outputs: %.0f (target: a small constant, <= 16) %s\n', extra, verdict(extra <= 16));
-printf('  ... beyond its outputs and the host''s copy of the larger (%.0f): %.0f (<= 16) %s\n', ...
-       hostCopy, extra - hostCopy, verdict(extra - hostCopy <= 16));
+extra = round(fused - base - floorWithCopies) + 0;
+printf('  fused beyond its outputs with the host''s copies (%.0f): %.0f (<= 16) %s\n', floorWithCopies, extra, ...
+       verdict(extra <= 16));
