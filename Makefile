@@ -8,7 +8,7 @@
 #   make cross     the library, the gateways and every C++ suite for i386, win64, arm64
 #   make scilab    the plug-ins for Scilab, in build-scilab/scilab
 #   make dist      the Octave package, build/dist/blockdct-<version>.tar.gz
-#   make bench     speed figures
+#   make bench     speed figures (and the codec round trip's peak memory)
 #   make sanitize  the whole suite under ASan and UBSan, Octave included
 #   make fuzz      the fuzz targets for longer: FUZZ_SECONDS each (600 by default)
 BUILD ?= build
@@ -116,6 +116,7 @@ bench:
 	@$(call compile,build-bench)
 	build-bench/bench/transform_bench --benchmark_color=false
 	$(OCTAVE) --eval "addpath('$(CURDIR)/build-bench/plugins', '$(CURDIR)/build-bench/bench'); run('$(CURDIR)/bench/host_bench.m')"
+	$(OCTAVE) --eval "addpath('$(CURDIR)/build-bench/plugins', '$(CURDIR)/toolbox'); run('$(CURDIR)/bench/codec_bench.m')"
 
 clean:
 	rm -rf $(BUILD) build-*/

@@ -4,8 +4,9 @@
 # one of them says otherwise. Paths are relative to the repository root; each value is a
 # space-separated list on one line.
 
-# The host-free library: the portable kernels, the dispatch and the public entry points.
-LIBRARY_SOURCES := transform/fdct.cpp transform/idct.cpp transform/kernels_portable.cpp transform/dispatch.cpp
+# The host-free library: the portable kernels, the dispatch, the public entry points and
+# the codec layer above them.
+LIBRARY_SOURCES := transform/fdct.cpp transform/idct.cpp transform/kernels_portable.cpp transform/dispatch.cpp transform/codec.cpp
 
 # The AVX2 kernel, the only code built with AVX2_FLAG. It is built on x86 processors (named
 # as CMake, uname -m and MATLAB's computer('arch') name them) by GCC and clang, MinGW-w64
@@ -16,7 +17,7 @@ AVX2_FLAG := -mavx2
 AVX2_PROCESSORS := x86_64 amd64 AMD64 i386 i486 i586 i686 x86 glnxa64 maci64 win64
 
 # The plug-ins: plugins/<name>.cpp, with its help in plugins/<name>.m.
-GATEWAYS := DCT IDCT
+GATEWAYS := DCT IDCT blockdct_encode blockdct_decode
 INCLUDE_DIRS := transform plugins
 
 # The language standard, C++17: -std=c++17 for GCC and clang, /std:c++17 for MSVC.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "block_transform.h"
+#include "codec.h"
 #include "kernels.h"
 
 namespace {
@@ -152,6 +153,40 @@ std::string key(Workload w, Variant v, std::size_t blocks) {
   return std::string(workloadName(w)) + "/" + variantName(v) + "/" + std::to_string(blocks);
 }
 
+// The codec layer on a 2048 x 2048 image, in both hosts' layouts: 8-bit samples to int16
+// coefficients and back.
+constexpr std::size_t kCodecSide = 2048;
+const char *const kCodecNames[] = {"codec/encode/column_major", "codec/encode/row_major",
+                                   "codec/decode/column_major", "codec/decode/row_major"};
+
+void runCodec(benchmark::State &state, bool encode, bool columnMajor) {
+  static std::vector<std::uint8_t> image;
+  static std::vector<std::int16_t> coef;
+  const double *table = data(Workload::Fdct, 1024).table.data();
+  if (image.empty()) {
+    std::mt19937 rng(5);
+    image.resize(kCodecSide * kCodecSide);
+    for (auto &v : image) v = static_cast<std::uint8_t>(rng() & 255);
+    coef.resize(image.size());
+  }
+  const blockdct::ImageLayout layout = columnMajor ? blockdct::columnMajorImage(kCodecSide, kCodecSide, 1)
+                                                   : blockdct::rowMajorImage(kCodecSide, kCodecSide, 1);
+  const blockdct::StackLayout stack = columnMajor ? blockdct::columnMajorStack(kCodecSide, kCodecSide)
+                                                  : blockdct::rowMajorStack(kCodecSide, kCodecSide, 1);
+  blockdct::encodeImage(coef.data(), stack, image.data(), layout, table);
+  std::vector<std::uint8_t> back(image.size());
+  for (auto _ : state) {
+    if (encode)
+      blockdct::encodeImage(coef.data(), stack, image.data(), layout, table);
+    else
+      blockdct::decodeImage(back.data(), layout, coef.data(), stack, table);
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_block"] =
+      benchmark::Counter(static_cast<double>(image.size() / 64),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -166,6 +201,11 @@ int main(int argc, char **argv) {
             ->Unit(benchmark::kMicrosecond)
             ->MinTime(0.1)
             ->Repetitions(5);
+  for (int k = 0; k < 4; ++k)
+    benchmark::RegisterBenchmark(kCodecNames[k], [k](benchmark::State &s) { runCodec(s, k < 2, k % 2 == 0); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.1)
+        ->Repetitions(5);
   benchmark::Initialize(&argc, argv);
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
@@ -185,5 +225,11 @@ int main(int argc, char **argv) {
                   ns[2], ns[3], ns[4], ratio, ratio <= target ? "<=" : "> ", target);
     }
   std::printf("(ns per block) targets %s\n", met ? "met" : "MISSED");
+  // A megapixel is 15625 blocks of 64 samples.
+  std::printf("\ncodec layer, %zu x %zu image (ms per megapixel)\n", kCodecSide, kCodecSide);
+  for (const char *name : kCodecNames) {
+    const auto it = collector.nsPerBlock.find(std::string(name) + "/");
+    if (it != collector.nsPerBlock.end()) std::printf("  %-28s %8.2f\n", name, it->second * 15625 / 1e6);
+  }
   return 0;
 }

@@ -1,5 +1,5 @@
-// Argument checks and conversions shared by the DCT and IDCT gateways. Every check
-// returns nullptr when the call may go on, or the sentence that refuses it.
+// Argument checks and conversions shared by the gateways. Every check returns nullptr
+// when the call may go on, or the sentence that refuses it.
 #pragma once
 
 #include <algorithm>
@@ -135,6 +135,69 @@ inline const char *createOutputLike(const mxArray *a, std::size_t blocks, mxArra
     if (got[i] != want[i]) return kBadOutput;
   if (static_cast<std::size_t>(mxGetNumberOfElements(created)) != blocks * kBlockValues) return kBadOutput;
   if (blocks != 0 && doubleData(created) == nullptr) return kBadOutput;
+  *out = created;
+  return nullptr;
+}
+
+// The codec plug-ins (blockdct_encode, blockdct_decode).
+
+inline constexpr char kTableShape[] = "Quantisation table must be an 8 by 8 array.";
+inline constexpr char kTableValues[] = "Quantisation table entries must be whole numbers from 1 to 65535.";
+
+// A codec's table: a real 8 by 8 array of whole numbers 1..65535, read into `table` as
+// doubles in storage order.
+inline const char *readCodecTable(const mxArray *a, double table[kBlockValues]) {
+  if (const char *refusal = checkRealNumeric(a)) return refusal;
+  if (mxGetNumberOfDimensions(a) != 2 || mxGetM(a) != 8 || mxGetN(a) != 8) return kTableShape;
+  const double *values = doubleValues(a, table, kBlockValues);
+  for (std::size_t k = 0; k < kBlockValues; ++k) {
+    const double v = values[k];
+    // Also false for NaN.
+    if (!(v >= 1 && v <= 65535 && v == static_cast<double>(static_cast<std::int32_t>(v)))) return kTableValues;
+    table[k] = v;
+  }
+  return nullptr;
+}
+
+// The dimensions of the block stack of an h x w x c image: 8 x 8 x N, or 8 x 8 x N x c
+// when c is not 1, N = ceil(h/8) * ceil(w/8); refused when its values, counted as doubles,
+// cannot be addressed.
+inline const char *stackDims(std::size_t h, std::size_t w, std::size_t c, mwSize dims[4], std::size_t *ndims) {
+  const std::size_t limit = SIZE_MAX / (kBlockValues * sizeof(double));
+  const std::size_t rows = h / 8 + (h % 8 != 0), cols = w / 8 + (w % 8 != 0);
+  if (cols != 0 && rows > limit / cols) return kTooLarge;
+  const std::size_t blocks = rows * cols;
+  if (c != 0 && blocks > limit / c) return kTooLarge;
+  const std::size_t values[4] = {8, 8, blocks, c};
+  for (std::size_t i = 0; i < 4; ++i) {
+    dims[i] = static_cast<mwSize>(values[i]);
+    if (static_cast<std::size_t>(dims[i]) != values[i]) return kTooLarge;
+  }
+  *ndims = c == 1 ? 3 : 4;
+  return nullptr;
+}
+
+// A new real array of class `id` and dimensions dims[0..ndims), owned by the host once
+// stored, used only if it is what was asked for (the host may drop trailing dimensions of
+// 1). *out stays null when the host reported a failed allocation itself and returned.
+inline const char *createArray(mxClassID id, std::size_t ndims, const mwSize *dims, mxArray **out) {
+#if BLOCKDCT_HAVE_UNINIT_ARRAY
+  mxArray *created = mxCreateUninitNumericArray(static_cast<mwSize>(ndims), dims, id, mxREAL);
+#else
+  mxArray *created = mxCreateNumericArray(static_cast<mwSize>(ndims), dims, id, mxREAL);
+#endif
+  if (!created) return nullptr;
+  if (mxGetClassID(created) != id || mxIsComplex(created) || mxIsSparse(created)) return kBadOutput;
+  const auto gotDims = static_cast<std::size_t>(mxGetNumberOfDimensions(created));
+  std::size_t count = 1;
+  for (std::size_t i = 0; i < std::max(ndims, gotDims); ++i) {
+    const std::size_t want = i < ndims ? static_cast<std::size_t>(dims[i]) : 1;
+    const std::size_t got = i < gotDims ? static_cast<std::size_t>(mxGetDimensions(created)[i]) : 1;
+    if (got != want) return kBadOutput;
+    count *= want;
+  }
+  if (static_cast<std::size_t>(mxGetNumberOfElements(created)) != count) return kBadOutput;
+  if (count != 0 && mxGetData(created) == nullptr) return kBadOutput;
   *out = created;
   return nullptr;
 }

@@ -33,14 +33,14 @@ stated=$(grep -nE "($names)|$(fact AVX2_FLAG)|c\+\+17|CXX_STANDARD +17" $recipes
 check $? "no recipe names a source or flag itself${stated:+:$'\n'$stated}"
 
 # The README's build by hand: the library's portable sources, its include folders, the
-# language flag, and one mex line per gateway.
+# language flag, and the gateways.
 hand=$(sed -n '/^srcs = {/,/^```/p' README.md)
 [ "$(echo "$hand" | sed -n "s/^srcs = {\(.*\)};/\1/p" | tr -d "',")" = "$library" ]
 check $? "the README's srcs are LIBRARY_SOURCES"
 includes=$(for d in $(fact INCLUDE_DIRS); do printf "'-I%s', " "$d"; done)
 echo "$hand" | grep -qF "$includes'-DBLOCKDCT_HAVE_AVX2=0', 'CXXFLAGS=\$CXXFLAGS -std=c++$(fact CXX_STANDARD)'"
 check $? "the README's flags are the facts' include folders and language"
-[ "$(echo "$hand" | sed -n "s|^mex(flags{:}, 'plugins/\([A-Za-z_]*\)\.cpp'.*|\1|p" | paste -sd ' ')" = "$gateways" ]
+[ "$(echo "$hand" | sed -n "s/^for name = {\(.*\)}$/\1/p" | tr -d "',")" = "$gateways" ]
 check $? "the README builds each gateway: $gateways"
 
 [ $failures = 0 ] && echo "build facts: 0 failed" || echo "build facts: $failures failed"

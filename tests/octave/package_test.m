@@ -29,6 +29,11 @@ unwind_protect
   check(!isempty(strfind(text, 'Forward 2-D DCT')) && !isempty(strfind(text, 'Example')), 'help DCT');
   text = evalc('help IDCT');
   check(!isempty(strfind(text, 'Dequantising inverse')), 'help IDCT');
+  img = uint8(reshape(0:255, 16, 16));
+  R = blockdct_decode(blockdct_encode(img, ones(8)), ones(8), size(img));
+  check(strcmp(class(R), 'uint8') && max(abs(double(R(:)) - double(img(:)))) <= 1, 'encode and decode after pkg load');
+  text = evalc('help blockdct_encode');
+  check(!isempty(strfind(text, 'in one pass')), 'help blockdct_encode');
   text = evalc('help blockdct_blocks');
   check(!isempty(strfind(text, 'im2col')), 'help blockdct_blocks');
 

@@ -1,0 +1,53 @@
+%BLOCKDCT_DECODE  Quantised DCT coefficients back to an 8-bit image, in one pass.
+%
+%   IMG = BLOCKDCT_DECODE(C, Q, SZ) dequantises every 8-by-8 block of the stack C by
+%   the table Q and takes its inverse DCT as IDCT does (plus 128, limited to 0..255),
+%   puts the blocks back in their places, down the block grid's columns first, and
+%   crops to SZ = [H W], the image's own size. IMG is an H-by-W uint8 image. It equals,
+%   value for value and on every machine,
+%
+%     uint8(blockdct_image(IDCT(C, Q), SZ))
+%
+%   without the chain's full-size double arrays: the stack is worked through a block
+%   row at a time, and only IMG is allocated. BLOCKDCT_DECODE(BLOCKDCT_ENCODE(IMG, Q),
+%   Q, SIZE(IMG)) is a codec's whole round trip.
+%
+%   For an 8-by-8-by-N-by-C stack, SZ is [H W C] (or [H W], C being size(C, 4)), and
+%   IMG is H-by-W-by-C. N must be ceil(H/8) * ceil(W/8); an H or W of 0 takes a stack
+%   of 0 blocks and gives an empty image.
+%
+%   Arguments
+%     C may be of any real, full numeric class or logical, taken as double() (int16,
+%     as BLOCKDCT_ENCODE returns it, and double are read in place; other classes are
+%     converted into a copy first). As in IDCT, values truncate toward zero to 32-bit
+%     integers and are then reduced to their low 16 bits; no value is an error.
+%     Q is a real 8-by-8 table of whole numbers 1..65535, the one C was quantised by.
+%     SZ holds 2 or 3 whole numbers, of any real numeric class: size(IMG) will do.
+%     Exactly one output must be asked for.
+%
+%   Refusals (Octave shows "blockdct_decode: " before each)
+%     "Three input arguments allowed."                       not three inputs
+%     "Only one output argument allowed."                    no output, or two
+%     "Input argument must be a real, full numeric array."   C or Q complex, sparse,
+%                                                            char, cell, struct, ...
+%     "Quantisation table must be an 8 by 8 array."          Q of another size
+%     "Quantisation table entries must be whole numbers from 1 to 65535."
+%     "Image size must be [H W] or [H W C], in whole numbers."   SZ of another
+%                                                            length, or with negative,
+%                                                            fractional or non-finite
+%                                                            values
+%     "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image
+%      of size [H W C]."                                     C of another size
+%     "Input argument is too large."                         an image that cannot be
+%                                                            addressed
+%     "Not enough memory to convert the coefficients to double."
+%     "Output array could not be created."                   the host's new array is
+%                                                            not the one asked for
+%
+%   Example
+%     img = uint8(reshape(0:255, 16, 16));
+%     Q = blockdct_table(75);
+%     R = blockdct_decode(blockdct_encode(img, Q), Q, size(img));
+%     max(abs(double(R(:)) - double(img(:))))   % small: the quantisation's error
+%
+%   See also BLOCKDCT_ENCODE, BLOCKDCT_IMAGE, IDCT, BLOCKDCT_TABLE.

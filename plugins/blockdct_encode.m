@@ -1,0 +1,49 @@
+%BLOCKDCT_ENCODE  An 8-bit image to its quantised DCT coefficients, in one pass.
+%
+%   C = BLOCKDCT_ENCODE(IMG, Q) cuts the H-by-W uint8 image IMG into 8-by-8 blocks,
+%   padding it to a multiple of 8 by repeating its last row and its last column,
+%   subtracts 128, takes each block's DCT and quantises it by the 8-by-8 table Q:
+%   round(Y ./ (8 * Q)), halves away from zero. C is an 8-by-8-by-N int16 stack,
+%   N = ceil(H/8) * ceil(W/8), in the block order of BLOCKDCT_BLOCKS (down the block
+%   grid's columns first). It equals, value for value and on every machine,
+%
+%     blockdct_quantise(DCT(blockdct_blocks(IMG) - 128), Q)
+%
+%   without the chain's full-size double arrays: the image is worked through a block
+%   row at a time, and only C is allocated.
+%
+%   An H-by-W-by-C image (an RGB image, say) gives an 8-by-8-by-N-by-C stack; channel
+%   c is C(:,:,:,c). An image with no rows or no columns gives a stack of 0 blocks.
+%
+%   Arguments
+%     IMG must be uint8. Convert other images first: im2uint8(IMG) for images scaled
+%     to 0..1 (double or single) or 0..65535 (uint16); uint8(IMG) for values that
+%     are already whole numbers 0..255.
+%     Q is a real 8-by-8 table of whole numbers 1..65535, in the orientation of a
+%     coefficient block (Q(1,1) for the DC term), as BLOCKDCT_TABLE returns it. A
+%     table typed as 64 values row by row must be transposed: reshape(q, 8, 8)'.
+%     Exactly one output must be asked for.
+%
+%   Refusals (Octave shows "blockdct_encode: " before each)
+%     "Two input arguments allowed."                         not two inputs
+%     "Only one output argument allowed."                    no output, or two
+%     "Image must be of class uint8: convert it with im2uint8, or with uint8 if its
+%      values are 0..255."                                   IMG not uint8
+%     "Image must be a real H by W or H by W by C array."    IMG complex, or of
+%                                                            more than 3 dimensions
+%     "Input argument must be a real, full numeric array."   Q complex, sparse, char,
+%                                                            cell, struct, ...
+%     "Quantisation table must be an 8 by 8 array."          Q of another size
+%     "Quantisation table entries must be whole numbers from 1 to 65535."
+%     "Input argument is too large."                         a stack that cannot be
+%                                                            addressed
+%     "Output array could not be created."                   the host's new array is
+%                                                            not the one asked for
+%
+%   Example
+%     img = uint8(reshape(0:255, 16, 16));
+%     Q = blockdct_table(75);
+%     C = blockdct_encode(img, Q);            % 8x8x4 int16
+%     R = blockdct_decode(C, Q, size(img));   % uint8, img to within the quantisation
+%
+%   See also BLOCKDCT_DECODE, BLOCKDCT_BLOCKS, BLOCKDCT_QUANTISE, BLOCKDCT_TABLE, DCT.

@@ -1,0 +1,284 @@
+// The codec path against the composed chain built from the reference model: padding by
+// the last row and column, level shift, the model's forward transform and quantisation
+// written out here; and back, the model's inverse transform and the crop. Both hosts'
+// layouts are read and written through their own index formulas, not the library's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codec.h"
+#include "reference_transforms.h"
+
+namespace blockdct::testing {
+namespace {
+
+using Table = std::vector<double>;  // 64 entries, row r and column c at r + 8c
+
+// An image held by sample: at(y, x, ch).
+struct Image {
+  std::size_t h, w, c;
+  std::vector<std::uint8_t> v;  // column-major, y + h * (x + w * ch)
+  std::uint8_t at(std::size_t y, std::size_t x, std::size_t ch) const { return v[y + h * (x + w * ch)]; }
+};
+
+std::size_t tiles(std::size_t n) { return (n + 7) / 8; }
+
+// Index of coefficient (r, c) of block (br, bc) of plane ch in each host's stack.
+std::size_t octaveIndex(const Image &im, std::size_t br, std::size_t bc, std::size_t ch, std::size_t r, std::size_t c) {
+  const std::size_t n = tiles(im.h) * tiles(im.w);
+  return (ch * n + br + tiles(im.h) * bc) * 64 + r + 8 * c;
+}
+std::size_t numpyIndex(const Image &im, std::size_t br, std::size_t bc, std::size_t ch, std::size_t r, std::size_t c) {
+  return ((br * tiles(im.w) + bc) * im.c + ch) * 64 + 8 * r + c;
+}
+
+// The image in NumPy's (H, W, C) order.
+std::vector<std::uint8_t> rowMajor(const Image &im) {
+  std::vector<std::uint8_t> out(im.v.size());
+  for (std::size_t y = 0; y < im.h; ++y)
+    for (std::size_t x = 0; x < im.w; ++x)
+      for (std::size_t ch = 0; ch < im.c; ++ch) out[(y * im.w + x) * im.c + ch] = im.at(y, x, ch);
+  return out;
+}
+
+// The composed chain: the quantised coefficients of every block, by (block, r + 8c) in
+// Octave's block order.
+std::vector<double> modelEncode(const Image &im, const Table &q) {
+  const std::size_t rows = tiles(im.h), cols = tiles(im.w);
+  std::vector<double> out(rows * cols * im.c * 64);
+  for (std::size_t ch = 0; ch < im.c; ++ch)
+    for (std::size_t bc = 0; bc < cols; ++bc)
+      for (std::size_t br = 0; br < rows; ++br) {
+        double block[64], y[64];
+        for (std::size_t c = 0; c < 8; ++c)
+          for (std::size_t r = 0; r < 8; ++r) {
+            const std::size_t sy = std::min(8 * br + r, im.h - 1), sx = std::min(8 * bc + c, im.w - 1);
+            block[r + 8 * c] = double(im.at(sy, sx, ch)) - 128;
+          }
+        reference::fdct(y, block);
+        for (std::size_t k = 0; k < 64; ++k) {
+          double v = std::round(y[k] / (8 * q[k]));
+          if (std::isnan(v)) v = 0;
+          v = std::max(-32768.0, std::min(32767.0, v));
+          out[octaveIndex(im, br, bc, ch, k % 8, k / 8)] = v;
+        }
+      }
+  return out;
+}
+
+// The composed way back: the model's inverse of each block, cropped; column-major image.
+std::vector<std::uint8_t> modelDecode(const Image &shape, const std::vector<double> &coef, const Table &q) {
+  std::vector<std::uint8_t> out(shape.h * shape.w * shape.c);
+  for (std::size_t ch = 0; ch < shape.c; ++ch)
+    for (std::size_t bc = 0; bc < tiles(shape.w); ++bc)
+      for (std::size_t br = 0; br < tiles(shape.h); ++br) {
+        double s[64];
+        reference::idct(s, &coef[octaveIndex(shape, br, bc, ch, 0, 0)], q.data());
+        for (std::size_t c = 0; c < 8 && 8 * bc + c < shape.w; ++c)
+          for (std::size_t r = 0; r < 8 && 8 * br + r < shape.h; ++r)
+            out[(8 * br + r) + shape.h * ((8 * bc + c) + shape.w * ch)] = static_cast<std::uint8_t>(s[r + 8 * c]);
+      }
+  return out;
+}
+
+enum class Fill { Random, Black, White, Stripes };
+
+Image makeImage(std::size_t h, std::size_t w, std::size_t c, Fill fill, unsigned seed) {
+  Image im{h, w, c, std::vector<std::uint8_t>(h * w * c)};
+  std::mt19937 rng(seed);
+  for (std::size_t i = 0; i < im.v.size(); ++i) {
+    switch (fill) {
+      case Fill::Random: im.v[i] = static_cast<std::uint8_t>(rng() & 255); break;
+      case Fill::Black: im.v[i] = 0; break;
+      case Fill::White: im.v[i] = 255; break;
+      case Fill::Stripes: im.v[i] = (i / h) % 2 ? 255 : 0; break;
+    }
+  }
+  return im;
+}
+
+Table constant(double v) { return Table(64, v); }
+Table ramp(double first, double step) {
+  Table t(64);
+  for (std::size_t k = 0; k < 64; ++k) t[k] = first + step * double(k);
+  return t;
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct EncodeCase {
+  const char *name;
+  std::size_t h, w, c;
+  Fill fill;
+  Table q;
+};
+
+std::vector<EncodeCase> encodeCases() {
+  return {
+      {"1x1", 1, 1, 1, Fill::Random, constant(1)},
+      {"8x8", 8, 8, 1, Fill::Random, constant(1)},
+      {"odd 13x21", 13, 21, 1, Fill::Random, ramp(1, 3)},
+      {"odd 7x9 colour", 7, 9, 3, Fill::Random, ramp(2, 1)},
+      {"multiple 32x48 colour", 32, 48, 3, Fill::Random, ramp(1, 1)},
+      {"wide 9x300 (chunks)", 9, 300, 1, Fill::Random, ramp(1, 1)},
+      {"wide 17x521 two channels", 17, 521, 2, Fill::Stripes, constant(1)},
+      {"white, all ones", 24, 24, 1, Fill::White, constant(1)},
+      {"black, all ones", 5, 30, 1, Fill::Black, constant(1)},
+      {"random, all 255", 40, 33, 1, Fill::Random, constant(255)},
+      {"random, entries up to 65535", 19, 19, 3, Fill::Random, ramp(65535 - 63 * 1000, 1000)},
+      {"random, all 65535", 16, 16, 1, Fill::Random, constant(65535)},
+      {"random, 4 everywhere (halves)", 23, 17, 1, Fill::Random, constant(4)},
+      // Outside the plug-ins' rules: zero, negative and fractional entries, as int16(round())
+      {"zero, negative and fractional entries", 16, 24, 1, Fill::Random, ramp(-24, 0.75)},
+      {"tiny entries saturate", 16, 16, 1, Fill::Random, constant(1e-6)},
+  };
+}
+
+TEST(Codec, EncodeEqualsTheComposedChainInBothLayouts) {
+  for (const EncodeCase &t : encodeCases()) {
+    SCOPED_TRACE(t.name);
+    const Image im = makeImage(t.h, t.w, t.c, t.fill, static_cast<unsigned>(t.h * 1000 + t.w));
+    const std::vector<double> expected = modelEncode(im, t.q);
+
+    std::vector<std::int16_t> octave(expected.size(), -1);
+    encodeImage(octave.data(), columnMajorStack(t.h, t.w), im.v.data(), columnMajorImage(t.h, t.w, t.c), t.q.data());
+    const std::vector<std::uint8_t> rm = rowMajor(im);
+    std::vector<std::int16_t> numpy(expected.size(), -1);
+    encodeImage(numpy.data(), rowMajorStack(t.h, t.w, t.c), rm.data(), rowMajorImage(t.h, t.w, t.c), t.q.data());
+
+    std::size_t wrong = 0;
+    for (std::size_t ch = 0; ch < t.c; ++ch)
+      for (std::size_t br = 0; br < tiles(t.h); ++br)
+        for (std::size_t bc = 0; bc < tiles(t.w); ++bc)
+          for (std::size_t r = 0; r < 8; ++r)
+            for (std::size_t c = 0; c < 8; ++c) {
+              const double want = expected[octaveIndex(im, br, bc, ch, r, c)];
+              const double gotO = octave[octaveIndex(im, br, bc, ch, r, c)];
+              const double gotN = numpy[numpyIndex(im, br, bc, ch, r, c)];
+              if ((gotO != want || gotN != want) && wrong++ < 3)
+                ADD_FAILURE() << "block row " << br << ", column " << bc << ", plane " << ch << ", (" << r << ", "
+                              << c << "): model " << want << ", column-major " << gotO << ", row-major " << gotN;
+            }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+// A view with negative steps: the image mirrored left to right and upside down, read in
+// place, encodes as the mirrored image itself.
+TEST(Codec, EncodeReadsAnyStepsIncludingNegative) {
+  const Image im = makeImage(11, 19, 2, Fill::Random, 7);
+  Image mirrored = im;
+  for (std::size_t ch = 0; ch < im.c; ++ch)
+    for (std::size_t x = 0; x < im.w; ++x)
+      for (std::size_t y = 0; y < im.h; ++y) mirrored.v[y + im.h * (x + im.w * ch)] = im.at(im.h - 1 - y, im.w - 1 - x, ch);
+  const Table q = ramp(1, 2);
+  const std::vector<double> expected = modelEncode(mirrored, q);
+  ImageLayout view = columnMajorImage(im.h, im.w, im.c);
+  view.rowStep = -view.rowStep;
+  view.colStep = -view.colStep;
+  const std::uint8_t *last = &im.v[(im.h - 1) + im.h * (im.w - 1)];
+  std::vector<std::int16_t> got(expected.size());
+  encodeImage(got.data(), columnMajorStack(im.h, im.w), last, view, q.data());
+  EXPECT_EQ(std::vector<double>(got.begin(), got.end()), expected);
+}
+
+struct DecodeCase {
+  const char *name;
+  std::size_t h, w, c;
+  Table q;
+  // Coefficient k of the stack (Octave order).
+  double (*value)(std::size_t k, std::mt19937 &rng);
+};
+
+double small(std::size_t, std::mt19937 &rng) { return double(int(rng() % 61) - 30); }
+double sparseDc(std::size_t k, std::mt19937 &rng) { return k % 64 == 0 ? double(int(rng() % 2001) - 1000) : (rng() % 8 == 0 ? double(int(rng() % 9) - 4) : 0); }
+double int16Extremes(std::size_t, std::mt19937 &rng) {
+  const double v[] = {-32768, 32767, -32767, 32766, 0, 1, -1};
+  return v[rng() % 7];
+}
+double beyond16Bits(std::size_t, std::mt19937 &rng) {
+  const double v[] = {65544, 40000, 32768, -32769, 4294967296.0, 1e300, -1e300, kNaN, 7.9, -7.9, 0.5, 2147483648.0};
+  return rng() % 3 ? v[rng() % 12] : double(int(rng() % 21) - 10);
+}
+
+std::vector<DecodeCase> decodeCases() {
+  return {
+      {"1x1", 1, 1, 1, constant(1), small},
+      {"odd 13x21", 13, 21, 1, ramp(1, 3), small},
+      {"odd 7x9 colour", 7, 9, 3, ramp(2, 1), sparseDc},
+      {"multiple 32x48 colour", 32, 48, 3, constant(1), small},
+      {"wide 9x300 (chunks)", 9, 300, 1, constant(16), sparseDc},
+      {"all 255", 40, 33, 1, constant(255), small},
+      {"entries up to 65535", 19, 19, 2, ramp(65535 - 63 * 1000, 1000), small},
+      {"int16 extremes", 24, 17, 1, ramp(1, 1), int16Extremes},
+      {"int16 extremes, large table", 16, 16, 1, constant(65535), int16Extremes},
+  };
+}
+
+TEST(Codec, DecodeEqualsTheComposedChainInBothLayouts) {
+  for (const DecodeCase &t : decodeCases()) {
+    SCOPED_TRACE(t.name);
+    const Image shape{t.h, t.w, t.c, {}};
+    std::mt19937 rng(static_cast<unsigned>(t.h * 31 + t.w));
+    std::vector<double> coef(tiles(t.h) * tiles(t.w) * t.c * 64);
+    for (std::size_t k = 0; k < coef.size(); ++k) coef[k] = t.value(k, rng);
+    const std::vector<std::uint8_t> expected = modelDecode(shape, coef, t.q);
+
+    std::vector<std::int16_t> octave16(coef.begin(), coef.end());
+    std::vector<std::int16_t> numpy16(coef.size());
+    for (std::size_t ch = 0; ch < t.c; ++ch)
+      for (std::size_t br = 0; br < tiles(t.h); ++br)
+        for (std::size_t bc = 0; bc < tiles(t.w); ++bc)
+          for (std::size_t r = 0; r < 8; ++r)
+            for (std::size_t c = 0; c < 8; ++c)
+              numpy16[numpyIndex(shape, br, bc, ch, r, c)] = octave16[octaveIndex(shape, br, bc, ch, r, c)];
+
+    std::vector<std::uint8_t> gotOctave(expected.size(), 7), gotNumpy(expected.size(), 7);
+    decodeImage(gotOctave.data(), columnMajorImage(t.h, t.w, t.c), octave16.data(), columnMajorStack(t.h, t.w),
+                t.q.data());
+    decodeImage(gotNumpy.data(), rowMajorImage(t.h, t.w, t.c), numpy16.data(), rowMajorStack(t.h, t.w, t.c),
+                t.q.data());
+    EXPECT_EQ(gotOctave, expected) << "int16, column-major";
+    Image back{t.h, t.w, t.c, expected};
+    EXPECT_EQ(gotNumpy, rowMajor(back)) << "int16, row-major";
+  }
+}
+
+// Double coefficients go in as they are: values beyond 16 bits, fractions and NaN take
+// the inverse transform's own conversion, as the model has it.
+TEST(Codec, DecodeOfDoublesTakesEveryValueAsTheTransformDoes) {
+  const DecodeCase cases[] = {
+      {"beyond 16 bits, NaN, fractions", 21, 30, 2, ramp(1, 1), beyond16Bits},
+      {"beyond 16 bits, large table", 16, 9, 1, constant(65535), beyond16Bits},
+      {"int16 extremes", 8, 64, 1, constant(3), int16Extremes},
+  };
+  for (const DecodeCase &t : cases) {
+    SCOPED_TRACE(t.name);
+    const Image shape{t.h, t.w, t.c, {}};
+    std::mt19937 rng(static_cast<unsigned>(t.h * 7 + t.w));
+    std::vector<double> coef(tiles(t.h) * tiles(t.w) * t.c * 64);
+    for (std::size_t k = 0; k < coef.size(); ++k) coef[k] = t.value(k, rng);
+    const std::vector<std::uint8_t> expected = modelDecode(shape, coef, t.q);
+    std::vector<std::uint8_t> got(expected.size(), 7);
+    decodeImage(got.data(), columnMajorImage(t.h, t.w, t.c), coef.data(), columnMajorStack(t.h, t.w), t.q.data());
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// An image without samples reads and writes nothing.
+TEST(Codec, AnEmptyImageTouchesNothing) {
+  const double q[64] = {1};
+  for (const ImageLayout &l : {columnMajorImage(0, 5, 1), columnMajorImage(5, 0, 3), rowMajorImage(0, 0, 1)}) {
+    encodeImage(nullptr, columnMajorStack(l.height, l.width), nullptr, l, q);
+    decodeImage(nullptr, l, static_cast<const std::int16_t *>(nullptr), columnMajorStack(l.height, l.width), q);
+  }
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace blockdct::testing
