@@ -51,3 +51,23 @@
 %     max(abs(double(R(:)) - double(img(:))))   % small: the quantisation's error
 %
 %   See also BLOCKDCT_ENCODE, BLOCKDCT_IMAGE, IDCT, BLOCKDCT_TABLE.
+
+%!test
+%! % The composed chain's image, for grey and colour images of odd sizes.
+%! img = uint8(mod(reshape(0:(13 * 21 * 3 - 1), 13, 21, 3) * 37, 256));
+%! Q = blockdct_table(50);
+%! C = blockdct_encode(img, Q);
+%! out = blockdct_decode(C, Q, size(img));
+%! assert(class(out), 'uint8');
+%! assert(out, uint8(blockdct_image(IDCT(C, Q), size(img))));
+%! assert(blockdct_decode(double(C), Q, size(img)), out);
+%! assert(blockdct_decode(C(:, :, :, 3), Q, [13 21]), out(:, :, 3));
+%!test
+%! % Only a DC term: every sample is D/8 rounded, plus 128.
+%! C = zeros(8, 8, 'int16'); C(1) = 12;
+%! assert(blockdct_decode(C, ones(8), [5 3]), uint8(130 * ones(5, 3)));
+%!error <Three input arguments allowed.> img = blockdct_decode(zeros(8), ones(8))
+%!error <Only one output argument allowed.> [a, b] = blockdct_decode(zeros(8), ones(8), [8 8])
+%!error <Coefficients must be 8 by 8 by N by C> img = blockdct_decode(zeros(8, 8, 2), ones(8), [8 8])
+%!error <Image size must be \[H W\] or \[H W C\], in whole numbers.> img = blockdct_decode(zeros(8), ones(8), [8 8.5])
+%!error <Quantisation table entries must be whole numbers from 1 to 65535.> img = blockdct_decode(zeros(8), zeros(8), [8 8])

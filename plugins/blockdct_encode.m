@@ -47,3 +47,24 @@
 %     R = blockdct_decode(C, Q, size(img));   % uint8, img to within the quantisation
 %
 %   See also BLOCKDCT_DECODE, BLOCKDCT_BLOCKS, BLOCKDCT_QUANTISE, BLOCKDCT_TABLE, DCT.
+
+%!test
+%! % The composed chain's values, for grey and colour images of odd sizes.
+%! img = uint8(mod(reshape(0:(13 * 21 * 3 - 1), 13, 21, 3) * 37, 256));
+%! Q = blockdct_table(50);
+%! C = blockdct_encode(img, Q);
+%! assert(class(C), 'int16');
+%! assert(size(C), [8 8 6 3]);
+%! assert(double(C), blockdct_quantise(DCT(blockdct_blocks(img) - 128), Q));
+%! assert(blockdct_encode(img(:, :, 2), Q), C(:, :, :, 2));
+%!test
+%! % A flat image has only DC terms: (v - 128) * 64 / (8 * Q(1,1)), rounded.
+%! C = blockdct_encode(uint8(200 * ones(8)), ones(8));
+%! assert(C(1), int16(576));
+%! assert(nnz(C), 1);
+%! assert(size(blockdct_encode(zeros(0, 5, 'uint8'), ones(8))), [8 8 0]);
+%!error <Two input arguments allowed.> C = blockdct_encode(uint8(1))
+%!error <Only one output argument allowed.> [a, b] = blockdct_encode(uint8(1), ones(8))
+%!error <Image must be of class uint8> C = blockdct_encode(ones(8), ones(8))
+%!error <Quantisation table must be an 8 by 8 array.> C = blockdct_encode(uint8(1), ones(1, 64))
+%!error <Quantisation table entries must be whole numbers from 1 to 65535.> C = blockdct_encode(uint8(1), 1.5 * ones(8))

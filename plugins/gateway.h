@@ -44,6 +44,7 @@ inline mxArray *createArrayLike(const mxArray *a) {
 
 inline constexpr char kOneOutput[] = "Only one output argument allowed.";
 inline constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
+inline constexpr char kTableNotRealNumeric[] = "Quantisation table must be a real, full numeric array.";
 inline constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
 inline constexpr char kTooLarge[] = "Input argument is too large.";
 inline constexpr char kBadOutput[] = "Output array could not be created.";
@@ -84,8 +85,9 @@ inline const char *checkRealNumeric(const mxArray *a) {
   return nullptr;
 }
 
+// The table gets sentences of its own, so that a refusal says which input is at fault.
 inline const char *checkTable(const mxArray *a) {
-  if (const char *refusal = checkRealNumeric(a)) return refusal;
+  if (checkRealNumeric(a)) return kTableNotRealNumeric;
   if (mxGetNumberOfElements(a) < 64) return kShortTable;
   return nullptr;
 }

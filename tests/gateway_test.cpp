@@ -30,6 +30,7 @@ constexpr char kOutputs[] = "Only one output argument allowed.";
 constexpr char kDctSize[] = "Input argument must be an 8 by 8 array.";
 constexpr char kIdctSize[] = "Input argument must be 8 by 8 array.";
 constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
+constexpr char kTableNotRealNumeric[] = "Quantisation table must be a real, full numeric array.";
 constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
 constexpr char kTooLarge[] = "Input argument is too large.";
 constexpr char kBadOutput[] = "Output array could not be created.";
@@ -134,9 +135,11 @@ TEST_F(GatewayTest, RefusalsReportOneSentenceAndCreateNothing) {
       {"size before the table", Plugin::Idct, 1, {ofDims({8, 7}), ofDims({1, 2})}, kIdctSize},
       {"complex coefficients", Plugin::Idct, 1, {complex8x8, kDouble8x8}, kNotRealNumeric},
       {"char coefficients", Plugin::Idct, 1, {ofClass(mxCHAR_CLASS), kDouble8x8}, kNotRealNumeric},
-      {"sparse table", Plugin::Idct, 1, {kDouble8x8, sparse8x8}, kNotRealNumeric},
-      {"cell table", Plugin::Idct, 1, {kDouble8x8, ofClass(mxCELL_CLASS)}, kNotRealNumeric},
-      {"char table of 2", Plugin::Idct, 1, {kDouble8x8, ofClass(mxCHAR_CLASS, {1, 2})}, kNotRealNumeric},
+      {"sparse table", Plugin::Idct, 1, {kDouble8x8, sparse8x8}, kTableNotRealNumeric},
+      {"cell table", Plugin::Idct, 1, {kDouble8x8, ofClass(mxCELL_CLASS)}, kTableNotRealNumeric},
+      {"char table of 2", Plugin::Idct, 1, {kDouble8x8, ofClass(mxCHAR_CLASS, {1, 2})}, kTableNotRealNumeric},
+      {"coefficients before the table", Plugin::Idct, 1, {complex8x8, ofClass(mxCELL_CLASS)}, kNotRealNumeric},
+      {"complex table", Plugin::Idct, 1, {kDouble8x8, complex8x8}, kTableNotRealNumeric},
       {"table of 2", Plugin::Idct, 1, {kDouble8x8, ofDims({1, 2})}, kShortTable},
       {"table of 63", Plugin::Idct, 1, {kDouble8x8, ofDims({63, 1})}, kShortTable},
       {"empty table", Plugin::Idct, 1, {kDouble8x8, ofDims({0, 0})}, kShortTable},

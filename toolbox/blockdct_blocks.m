@@ -15,6 +15,20 @@ function S = blockdct_blocks(img)
 %   Subtract 128 before DCT for a codec's level shift; do it on the double stack, as
 %   a uint8 image would saturate at 0 (uint8(100) - 128 is 0).
 %
+%   IMG holds 8-bit samples, 0..255, as IDCT returns them: a uint8 image, or any
+%   other numeric image whose values lie in 0..255. Images that cannot be such
+%   samples as they stand are not passed on silently:
+%     - an integer image of another class (uint16, int16, ...) with values outside
+%       0..255 is an error (blockdct:not8BitImage): convert it first, with
+%       im2uint8(IMG) (in Octave, after pkg load image) for a full-range image, or
+%       double(IMG) + 128 for samples already shifted to -128..127;
+%     - a floating image whose values all lie in 0..1, with fractions (as im2double
+%       gives), is scaled by 255 only if you do it: it gets a warning
+%       (blockdct:unitRangeImage), since DCT would truncate every value to 0 or 1;
+%     - a floating image with values below 0 or above 255 gets a warning
+%       (blockdct:outOfRangeImage), since IDCT returns samples limited to 0..255.
+%   warning('off', ID) silences a warning where such values are meant.
+%
 %   Example
 %     img = uint8(reshape(0:255, 16, 16));
 %     S = blockdct_blocks(img);        % 8x8x4
@@ -30,6 +44,7 @@ function S = blockdct_blocks(img)
     error('blockdct:badImage', ...
           'blockdct_blocks: IMG must be a non-empty real H-by-W or H-by-W-by-C numeric or logical array');
   end
+  checkSamples(img);
   [h, w, c] = size(img);
   rows = [1:h, repmat(h, 1, mod(-h, 8))];
   cols = [1:w, repmat(w, 1, mod(-w, 8))];
@@ -39,8 +54,33 @@ function S = blockdct_blocks(img)
   S = reshape(permute(reshape(padded, 8, H, 8, W, c), [1 3 2 4 5]), 8, 8, H * W, c);
 end
 
+% Refuses, or warns about, an image whose values cannot be 8-bit samples as they stand.
+function checkSamples(img)
+  if islogical(img) || isa(img, 'uint8')
+    return;
+  end
+  values = img(:);
+  low = min(values);
+  high = max(values);
+  if isinteger(img)
+    if low < 0 || high > 255
+      error('blockdct:not8BitImage', ['blockdct_blocks: IMG is %s with values from %d to %d, ' ...
+            'not 8-bit samples 0..255; convert it first: im2uint8(IMG) for a full-range image ' ...
+            '(in Octave after pkg load image), or double(IMG) + 128 for samples shifted to -128..127'], ...
+            class(img), low, high);
+    end
+  elseif low >= 0 && high <= 1 && any(values ~= fix(values))
+    warning('blockdct:unitRangeImage', ['blockdct_blocks: IMG is %s with all its values in 0..1, ' ...
+            'which DCT truncates to 0 or 1; if it is an image of 0..1 (im2double), ' ...
+            'scale by 255 first: blockdct_blocks(255 * IMG)'], class(img));
+  elseif low < 0 || high > 255
+    warning('blockdct:outOfRangeImage', ['blockdct_blocks: IMG has values from %g to %g, ' ...
+            'outside the 8-bit samples 0..255 that IDCT returns'], low, high);
+  end
+end
+
 %!test
-%! img = reshape(1:16 * 24, 16, 24);
+%! img = reshape(1:16 * 24, 16, 24) / 2;
 %! S = blockdct_blocks(img);
 %! assert(size(S), [8 8 6]);
 %! assert(S(:, :, 1), img(1:8, 1:8));
@@ -60,6 +100,26 @@ end
 %! assert(size(S), [8 8 6 3]);
 %! assert(S(:, :, 2, 3), double(rgb(9:16, 1:8, 3)));
 %! assert(size(DCT(S)), [8 8 6 3]);
+%!test
+%! % Images whose values are 8-bit samples, in any class, pass without a warning.
+%! lastwarn('');
+%! for img = {uint8(magic(8)), magic(15), int16(magic(15)), single(0:255), true(9), [0 1; 1 0], 255 * rand(9)}
+%!   blockdct_blocks(img{1});
+%! end
+%! assert(lastwarn(), '');
+%!warning <scale by 255> blockdct_blocks(rand(9, 10));
+%!warning <blockdct_blocks: IMG has values from -3 to 300> blockdct_blocks([-3 300; 0 0]);
+%!error <IMG is uint16 with values from 0 to 65535.*im2uint8> blockdct_blocks(uint16([0 65535]))
+%!error <IMG is int8 with values from -128 to 127.*double\(IMG\) \+ 128> blockdct_blocks(int8([-128 127]))
+%!error <IMG is int16 with values from 0 to 256> blockdct_blocks(int16([0 256]))
+%!error id=blockdct:not8BitImage blockdct_blocks(uint16(1000))
+%!warning id=blockdct:unitRangeImage blockdct_blocks(single([0.5 1]));
+%!warning id=blockdct:outOfRangeImage blockdct_blocks(Inf);
+%!test
+%! warning('off', 'blockdct:unitRangeImage', 'local');
+%! lastwarn('');
+%! blockdct_blocks(rand(8));
+%! assert(lastwarn(), '');
 %!error <non-empty real> blockdct_blocks(zeros(0, 8))
 %!error <non-empty real> blockdct_blocks(ones(8, 8, 2, 2))
 %!error <non-empty real> blockdct_blocks(complex(ones(8), 1))

@@ -1,4 +1,4 @@
-function varargout = blockdct_demo(image, outfile)
+function varargout = blockdct_demo(image, outfile, region)
 %BLOCKDCT_DEMO  An image through a block codec's transforms at six qualities.
 %
 %   BLOCKDCT_DEMO cuts a synthetic test image into 8x8 blocks (BLOCKDCT_BLOCKS),
@@ -9,28 +9,40 @@ function varargout = blockdct_demo(image, outfile)
 %   of zero coefficients and the time per image, and writes two pictures into the
 %   current folder:
 %     blockdct_demo.png          the original and the six reconstructions, each
-%                                labelled with its quality and PSNR, and below them
-%                                the same small region of each enlarged 4 times
-%                                (nearest neighbour), where block edges and ringing
-%                                show
+%                                captioned with its quality and PSNR, and below them
+%                                the same small region of each enlarged (nearest
+%                                neighbour), where block edges and ringing show; the
+%                                last tile outlines that region in black and white
 %     blockdct_demo_curves.png   PSNR and the share of zero coefficients against q
 %
 %   BLOCKDCT_DEMO(IMAGE) takes any file that imread reads, or a matrix; an RGB image
 %   becomes its luma. Any size: the image is padded to a multiple of 8 by repeating
-%   its edge, and cropped back afterwards.
+%   its edge, and cropped back afterwards. An image that does not hold 8-bit samples
+%   as it stands is converted first, and the demo says so: an integer image of
+%   another class with values outside 0..255 is scaled from its class's full range
+%   to 0..255 (as im2uint8 does), an image of values in 0..1 with fractions (as
+%   im2double gives) is scaled by 255, and values outside 0..255 are clipped.
 %   BLOCKDCT_DEMO(IMAGE, OUTFILE) writes the first picture to OUTFILE and the second
 %   beside it, with "_curves" before the extension; OUTFILE '' writes none.
+%   BLOCKDCT_DEMO(IMAGE, OUTFILE, REGION) enlarges the square whose top left pixel is
+%   REGION = [ROW COL], of side 48 (or the image's shorter side, if less), or of side
+%   S for REGION = [ROW COL S]; by default, the square on the block grid where
+%   q = 25 differs most from the original. IMAGE '' is the synthetic image.
 %   RESULTS = BLOCKDCT_DEMO(...) returns the table as a struct array with the fields
 %   quality, psnr, zeros and seconds.
 %
-%   The pictures are drawn on an invisible figure and printed (in Octave with the
-%   gnuplot toolkit). Where nothing can be drawn, the demo writes the picture without
-%   its labels, skips the curves, and says so. It leaves the random number generators
-%   and the current figure as they were.
+%   The captions are drawn on an invisible figure and printed (in Octave with the
+%   gnuplot toolkit), at one size whatever the image's shape. Where nothing can be
+%   drawn, the demo writes the picture without its captions, skips the curves, and
+%   says so. It leaves the random number generators and the current figure as they
+%   were.
 %
-%   Example
-%     results = blockdct_demo('', fullfile(tempdir, 'demo.png'));
+%   Examples
+%     results = blockdct_demo();       % writes blockdct_demo.png and its curves here
 %     [results.psnr]
+%
+%     img = uint16(256 * (100 + 80 * sin((1:120)' / 7) * cos((1:300) / 11)));
+%     blockdct_demo(img, 'wide.png', [41 121]);   % scaled from uint16, and says so
 %
 %   See also BLOCKDCT_BLOCKS, BLOCKDCT_TABLE, BLOCKDCT_QUANTISE, DCT, IDCT.
 
@@ -44,7 +56,11 @@ function varargout = blockdct_demo(image, outfile)
   if nargin < 2
     outfile = fullfile(pwd, 'blockdct_demo.png');
   end
-  gray = toLuma(img);
+  [gray, notes] = toLuma(img);
+  if nargin < 3
+    region = [];
+  end
+  region = checkRegion(region, size(gray));
 
   % Both plug-ins are loaded before anything is timed. The coefficients do not depend on
   % the quality: they are computed once, and their time counts towards every round trip.
@@ -68,6 +84,9 @@ function varargout = blockdct_demo(image, outfile)
   end
 
   fprintf('%s, %d x %d, %d blocks\n', source, size(gray, 1), size(gray, 2), numel(Y) / 64);
+  for k = 1:numel(notes)
+    fprintf('converted: %s\n', notes{k});
+  end
   fprintf('%8s %10s %14s %12s\n', 'quality', 'PSNR (dB)', 'zero coefs', 'ms / image');
   for r = results
     fprintf('%8d %10.2f %13.1f%% %12.2f\n', r.quality, r.psnr, 100 * r.zeros, 1000 * r.seconds);
@@ -79,65 +98,129 @@ function varargout = blockdct_demo(image, outfile)
     end
     [~, ~, ext] = fileparts(outfile);
     curves = [outfile(1:end - numel(ext)) '_curves' ext];
-    writePictures(gray, reconstructions, results, outfile, curves);
+    writePictures(gray, reconstructions, results, region, outfile, curves);
   end
   if nargout > 0
     varargout{1} = results;
   end
 end
 
-% The mosaic with its labels and the curves; without a way to draw, the bare mosaic.
-function writePictures(gray, reconstructions, results, outfile, curves)
-  [m, labels] = mosaic(gray, reconstructions, results);
+% The mosaic with its captions, and the curves; without a way to draw, the bare mosaic.
+function writePictures(gray, reconstructions, results, region, outfile, curves)
+  if isempty(region)
+    region = regionOfInterest(gray, reconstructions{2});
+  end
+  zoom = max(1, floor(4 * 48 / region(3)));
+  names = [{'original'}, arrayfun(@(r) sprintf('q = %d, %.1f dB', r.quality, r.psnr), results, ...
+                                  'UniformOutput', false), {sprintf('the region below, x%d', zoom)}];
+  names = [names, cellfun(@(n) strtok(n, ','), names(1:7), 'UniformOutput', false)];
   try
-    drawLabelled(m, labels, outfile);
-    drawCurves(results, curves);
-    fprintf('pictures written:\n  %s\n  %s\n', outfile, curves);
+    captions = captionStrips(names);
+    failure = '';
   catch err
-    imwrite(m, outfile);
-    fprintf('picture written without its labels: %s\n', outfile);
-    fprintf('skipped: the labels and %s, as plotting failed here (%s)\n', curves, err.message);
+    captions = {};
+    failure = err.message;
+  end
+  imwrite(mosaic(gray, reconstructions, region, zoom, captions), outfile);
+  if isempty(failure)
+    try
+      drawCurves(results, curves);
+    catch err
+      failure = err.message;
+    end
+  end
+  if isempty(failure)
+    fprintf('pictures written:\n  %s\n  %s\n', outfile, curves);
+  else
+    fprintf('picture written without its captions: %s\n', outfile);
+    fprintf('skipped: the captions and %s, as plotting failed here (%s)\n', curves, failure);
   end
 end
 
 % The tiles in a grid of four columns: the original, the six reconstructions, and the
 % original with the enlarged region outlined; below them a row of that region from each,
-% enlarged. Every tile has a band above it for its caption. Labels are {x, y, text}, in
-% picture pixels.
-function [m, labels] = mosaic(gray, reconstructions, results)
+% enlarged. Every tile has a band above it for its caption. A column is as wide as its
+% tile or its widest caption, whichever is wider, so that no caption is cut or covered.
+function m = mosaic(gray, reconstructions, region, zoom, captions)
   gap = 8;
   band = 18;
   [h, w] = size(gray);
-  [r0, c0, side] = regionOfInterest(gray, reconstructions{2});
-  zoom = max(1, floor(4 * 48 / side));
+  [r0, c0, side] = deal(region(1), region(2), region(3));
   big = side * zoom;
-  outlined = gray;
-  outlined([r0, r0 + side - 1], c0:c0 + side - 1) = 255;
-  outlined(r0:r0 + side - 1, [c0, c0 + side - 1]) = 255;
-  tiles = [{gray}, reconstructions, {outlined}];
-  names = [{'original'}, arrayfun(@(r) sprintf('q = %d, %.1f dB', r.quality, r.psnr), results, ...
-                                  'UniformOutput', false), {sprintf('the region below, x%d', zoom)}];
-  width = max(4 * (w + gap) - gap, 7 * (big + gap) - gap);
+  tiles = [{gray}, reconstructions, {outline(gray, r0, c0, side)}];
+  pitch = w;
+  zoomPitch = big;
+  if ~isempty(captions)
+    pitch = max([w, cellfun(@(c) size(c, 2), captions(1:8))]);
+    zoomPitch = max([big, cellfun(@(c) size(c, 2), captions(9:15))]);
+  end
+  width = max(4 * (pitch + gap) - gap, 7 * (zoomPitch + gap) - gap);
   m = repmat(uint8(255), 3 * band + 2 * (h + gap) + big, width);
-  labels = {};
-  for k = 1:8
-    y = floor((k - 1) / 4) * (band + h + gap);
-    x = mod(k - 1, 4) * (w + gap);
-    m(y + band + (1:h), x + (1:w)) = tiles{k};
-    labels(end + 1, :) = {x + 2, y + band / 2, names{k}}; %#ok<AGROW>
+  for k = 1:15
+    if k <= 8
+      y = floor((k - 1) / 4) * (band + h + gap);
+      x = mod(k - 1, 4) * (pitch + gap);
+      m(y + band + (1:h), x + (1:w)) = tiles{k};
+    else
+      y = 2 * (band + h + gap);
+      x = (k - 9) * (zoomPitch + gap);
+      crop = tiles{k - 8}(r0:r0 + side - 1, c0:c0 + side - 1);
+      m(y + band + (1:big), x + (1:big)) = kron(crop, ones(zoom, 'uint8'));
+    end
+    if ~isempty(captions)
+      m(y + (1:band), x + (1:size(captions{k}, 2))) = captions{k};
+    end
   end
-  y = 2 * (band + h + gap);
-  for k = 1:7
-    region = tiles{k}(r0:r0 + side - 1, c0:c0 + side - 1);
-    x = (k - 1) * (big + gap);
-    m(y + band + (1:big), x + (1:big)) = kron(region, ones(zoom, 'uint8'));
-    labels(end + 1, :) = {x + 2, y + band / 2, strtok(names{k}, ',')}; %#ok<AGROW>
+end
+
+% The region's square outlined in two tones, so that it shows on light and dark images
+% alike: a white line two pixels wide just outside the square, with a black line on
+% either side of it (the inner one on the square's own edge pixels).
+function img = outline(img, r0, c0, side)
+  [h, w] = size(img);
+  tones = uint8([0 255 255 0]);
+  for d = 0:3
+    top = r0 - d;
+    bottom = r0 + side - 1 + d;
+    left = c0 - d;
+    right = c0 + side - 1 + d;
+    rows = max(1, top):min(h, bottom);
+    cols = max(1, left):min(w, right);
+    for r = [top, bottom]
+      if r >= 1 && r <= h
+        img(r, cols) = tones(d + 1);
+      end
+    end
+    for c = [left, right]
+      if c >= 1 && c <= w
+        img(rows, c) = tones(d + 1);
+      end
+    end
   end
+end
+
+% The region as [row col side]: the caller's, checked, or empty to choose it later.
+function region = checkRegion(region, sz)
+  if isempty(region)
+    region = [];
+    return;
+  end
+  side = min([48, sz]);
+  if numel(region) == 3
+    side = region(3);
+  end
+  if ~isnumeric(region) || ~isreal(region) || ~any(numel(region) == [2 3]) || any(region ~= round(region)) ...
+     || any(region < 1) || region(1) + side - 1 > sz(1) || region(2) + side - 1 > sz(2)
+    error('blockdct:badRegion', ['blockdct_demo: REGION must be [ROW COL] or [ROW COL SIDE] of ' ...
+          'whole numbers, a square of side %d within the %d x %d image'], side, sz(1), sz(2));
+  end
+  region = double([region(1:2), side]);
+  region = region(:)';
 end
 
 % The square of side up to 48, on the block grid, where a coarse reconstruction differs
 % most from the original: where block edges and ringing show.
-function [r0, c0, side] = regionOfInterest(gray, coarse)
+function region = regionOfInterest(gray, coarse)
   [h, w] = size(gray);
   side = min([48, h, w]);
   err = abs(double(coarse) - double(gray));
@@ -147,25 +230,49 @@ function [r0, c0, side] = regionOfInterest(gray, coarse)
   sums = total(r + side, c + side) - total(r, c + side) - total(r + side, c) + total(r, c);
   % The first of equal sums along the rows of the grid, then down.
   [~, best] = max(reshape(sums.', [], 1));
-  r0 = r(floor((best - 1) / numel(c)) + 1);
-  c0 = c(mod(best - 1, numel(c)) + 1);
+  region = [r(floor((best - 1) / numel(c)) + 1), c(mod(best - 1, numel(c)) + 1), side];
 end
 
-function drawLabelled(m, labels, file)
-  [fig, cleanup] = hiddenFigure(size(m, 2), size(m, 1)); %#ok<ASGLU>
+% Each caption as a strip of grey pixels, band high and as wide as its text: all drawn
+% on one figure of a fixed size and printed, so that the text has the same size in
+% pixels whatever the shape of the image.
+function strips = captionStrips(names)
+  band = 18;
+  width = 800;
+  height = band * numel(names);
+  file = [tempname() '.png'];
+  [fig, cleanup] = hiddenFigure(width, height); %#ok<ASGLU>
   axes('Parent', fig, 'Position', [0 0 1 1]);
-  image(repmat(m, [1 1 3]));
-  axis image off;
-  % About 13 pixels high: gnuplot's printed points are larger than the screen's.
-  fontSize = 9;
+  axis([0 width 0 height]);
+  set(gca, 'YDir', 'reverse');
+  axis off;
+  % About 13 pixels high on a figure of this width.
   if isOctave()
-    fontSize = 4;
+    props = {'FontSize', 5};
+  else
+    props = {'FontUnits', 'pixels', 'FontSize', 13};
   end
-  for k = 1:size(labels, 1)
-    text(labels{k, 1}, labels{k, 2}, labels{k, 3}, 'Color', [0 0 0], 'FontSize', fontSize, ...
-         'VerticalAlignment', 'middle', 'Interpreter', 'none');
+  for k = 1:numel(names)
+    text(2, (k - 1) * band + band / 2, names{k}, 'Color', [0 0 0], 'VerticalAlignment', 'middle', ...
+         'Interpreter', 'none', props{:});
   end
-  printFigure(fig, file, size(m, 2), size(m, 1));
+  removeFile = onCleanup(@() deleteIfThere(file)); %#ok<NASGU>
+  printFigure(fig, file, width, height);
+  picture = imread(file);
+  if size(picture, 1) ~= height || size(picture, 2) ~= width
+    error('blockdct:noPicture', 'the captions were drawn at %d x %d, not %d x %d', ...
+          size(picture, 1), size(picture, 2), height, width);
+  end
+  grey = min(picture, [], 3);
+  strips = cell(1, numel(names));
+  for k = 1:numel(names)
+    strip = grey((k - 1) * band + (1:band), :);
+    used = find(any(strip < 250, 1), 1, 'last');
+    if isempty(used)
+      error('blockdct:noPicture', 'the caption "%s" was not drawn', names{k});
+    end
+    strips{k} = strip(:, 1:min(width, used + 2));
+  end
 end
 
 function drawCurves(results, file)
@@ -225,19 +332,40 @@ function printFigure(fig, file, width, height)
   end
 end
 
+function deleteIfThere(file)
+  if exist(file, 'file')
+    delete(file);
+  end
+end
+
 function tf = isOctave()
   tf = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 end
 
-% Luma of an RGB image (ITU-R BT.601 weights), or the image itself, as uint8 0..255.
-function gray = toLuma(img)
-  if isinteger(img) && ~isa(img, 'uint8')
-    img = double(img) / double(intmax(class(img))) * 255;
-  elseif isfloat(img) && max(img(:)) <= 1
-    img = img * 255;
+% Luma of an RGB image (ITU-R BT.601 weights), or the image itself, as uint8 0..255,
+% with a note of each conversion that an image which does not hold 8-bit samples as it
+% stands needs.
+function [gray, notes] = toLuma(img)
+  notes = {};
+  if ~(isnumeric(img) || islogical(img)) || ~isreal(img) || isempty(img)
+    error('blockdct:badImage', 'blockdct_demo: IMAGE must be a non-empty real image');
+  end
+  values = double(img(:));
+  if isinteger(img) && ~isa(img, 'uint8') && (min(values) < 0 || max(values) > 255)
+    low = double(intmin(class(img)));
+    high = double(intmax(class(img)));
+    notes{end + 1} = sprintf('%s values %d..%d scaled to 0..255 from the full range %d..%d, as im2uint8 does', ...
+                             class(img), min(values), max(values), low, high);
+    img = (double(img) - low) * 255 / (high - low);
+  elseif isfloat(img) && min(values) >= 0 && max(values) <= 1 && any(values ~= fix(values))
+    notes{end + 1} = sprintf('%s values in 0..1 scaled by 255', class(img));
+    img = double(img) * 255;
+  elseif isfloat(img) && (min(values) < 0 || max(values) > 255)
+    notes{end + 1} = sprintf('values %g..%g clipped to 0..255', min(values), max(values));
   end
   img = double(img);
   if size(img, 3) == 3
+    notes{end + 1} = 'RGB to its luma, 0.299 R + 0.587 G + 0.114 B';
     img = 0.299 * img(:, :, 1) + 0.587 * img(:, :, 2) + 0.114 * img(:, :, 3);
   end
   gray = uint8(round(img(:, :, 1)));

@@ -8,7 +8,7 @@ function img = blockdct_image(S, sz)
 %   ceil(H/8) * ceil(W/8). IMG is double, as S is; uint8(IMG) gives an 8-bit image.
 %
 %   Example
-%     img = imread('peppers.png');          % any image
+%     img = uint8(mod((1:50)' * (1:70), 256));   % any 8-bit image, here 50 by 70
 %     S = blockdct_blocks(img);
 %     isequal(blockdct_image(S, size(img)), double(img))
 %
@@ -38,10 +38,10 @@ function img = blockdct_image(S, sz)
 end
 
 %!test
-%! img = magic(21);
+%! img = magic(21) / 2;
 %! assert(blockdct_image(blockdct_blocks(img), size(img)), img);
 %!test
-%! rgb = rand(13, 30, 3);
+%! rgb = 255 * rand(13, 30, 3);
 %! assert(blockdct_image(blockdct_blocks(rgb), size(rgb)), rgb);
 %! assert(blockdct_image(blockdct_blocks(rgb), [13 30]), rgb);
 %!test

@@ -10,14 +10,21 @@ function C = blockdct_quantise(Y, Q)
 %   times too large.
 %
 %   Q is an 8-by-8 matrix in the orientation of a coefficient block (Q(1,1) for the
-%   DC term), as BLOCKDCT_TABLE returns it; every entry must be at least 1. A table
-%   typed as 64 values row by row must be reshaped and transposed first:
-%   reshape(q, 8, 8)'.
+%   DC term), as BLOCKDCT_TABLE returns it. A table typed as 64 values row by row
+%   must be reshaped and transposed first: reshape(q, 8, 8)'. Every entry must be a
+%   whole number from 1 to 65535: IDCT truncates table entries to whole numbers, so
+%   with any other entry (1.5, NaN, Inf) it would dequantise with another table than
+%   the one quantised with, and give wrong samples without a warning.
+%
+%   Every quantised coefficient must lie in -32768..32767, since IDCT keeps only the
+%   low 16 bits of each; coefficients of 8-bit samples always do.
 %
 %   Example
+%     img = uint8(128 + 100 * sin((1:64)' / 6) * cos((1:48) / 9));
 %     Q = blockdct_table(50);
 %     S = blockdct_blocks(img);
 %     R = IDCT(blockdct_quantise(DCT(S - 128), Q), Q);
+%     out = uint8(blockdct_image(R, size(img)));
 %
 %   See also BLOCKDCT_TABLE, DCT, IDCT.
 
@@ -27,13 +34,28 @@ function C = blockdct_quantise(Y, Q)
   if ~isnumeric(Y) || ~isreal(Y) || size(Y, 1) ~= 8 || size(Y, 2) ~= 8
     error('blockdct:badCoefficients', 'blockdct_quantise: Y must be a real 8-by-8 block or 8-by-8-by-N stack');
   end
-  if ~isnumeric(Q) || ~isreal(Q) || ~isequal(size(Q), [8 8])
-    error('blockdct:badTable', 'blockdct_quantise: Q must be a real 8-by-8 table');
+  if ~isnumeric(Q) || ~isreal(Q) || issparse(Q) || ~isequal(size(Q), [8 8])
+    if (isnumeric(Q) || islogical(Q)) && numel(Q) == 64 && isvector(Q)
+      error('blockdct:badTable', ['blockdct_quantise: Q must be a real 8-by-8 table, not %d-by-%d; ' ...
+            'for 64 values typed row by row, pass reshape(q, 8, 8)'''], size(Q, 1), size(Q, 2));
+    end
+    error('blockdct:badTable', ['blockdct_quantise: Q must be a real 8-by-8 table ' ...
+          '(64 values typed row by row: reshape(q, 8, 8)'')']);
   end
-  if ~all(Q(:) >= 1)
-    error('blockdct:badTable', 'blockdct_quantise: every entry of Q must be at least 1');
+  bad = find(~(Q >= 1 & Q <= 65535 & Q == fix(Q)), 1);
+  if ~isempty(bad)
+    [r, c] = ind2sub([8 8], bad);
+    error('blockdct:badTable', ['blockdct_quantise: every entry of Q must be a whole number from 1 to ' ...
+          '65535, and Q(%d,%d) is %g: IDCT truncates table entries to whole numbers, so it would ' ...
+          'dequantise with another table than this one'], r, c, double(Q(bad)));
   end
   C = round(double(Y) ./ (8 * double(Q)));
+  wide = find(C < -32768 | C > 32767, 1);
+  if ~isempty(wide)
+    error('blockdct:coefficientRange', ['blockdct_quantise: a quantised coefficient is %g, outside ' ...
+          '-32768..32767, and IDCT keeps only its low 16 bits; are the samples 8-bit, 0..255, ' ...
+          'level-shifted by 128?'], C(wide));
+  end
 end
 
 %!test
@@ -52,8 +74,29 @@ end
 %!test
 %! assert(blockdct_quantise(12 * ones(8), ones(8)), 2 * ones(8));
 %! assert(blockdct_quantise(-12 * ones(8), ones(8)), -2 * ones(8));
-%!error <at least 1> blockdct_quantise(zeros(8), zeros(8))
-%!error <at least 1> blockdct_quantise(zeros(8), [NaN, ones(1, 7); ones(7, 8)])
-%!error <real 8-by-8 table> blockdct_quantise(zeros(8), ones(1, 64))
+%!test
+%! % Whole tables of any numeric class up to 65535 are taken.
+%! Y = DCT(200 * ones(8));
+%! assert(blockdct_quantise(Y, uint16(65535 * ones(8))), zeros(8));
+%! assert(blockdct_quantise(Y, int32(ones(8))), blockdct_quantise(Y, ones(8)));
+%! assert(blockdct_quantise(Y, single(2 * ones(8))), blockdct_quantise(Y, 2 * ones(8)));
+%!shared Z, T
+%! Z = zeros(8);
+%! T = ones(8);
+%!error <Q\(1,1\) is 0: IDCT truncates> blockdct_quantise(Z, zeros(8))
+%!error <Q\(1,1\) is 1.5: IDCT truncates> blockdct_quantise(Z, 1.5 * ones(8))
+%!error <Q\(2,1\) is NaN> blockdct_quantise(Z, [1 NaN 1 1 1 1 1 1]' * ones(1, 8))
+%!error <Q\(1,2\) is Inf> blockdct_quantise(Z, [ones(8, 1), Inf(8, 7)])
+%!error <Q\(8,8\) is 65536> blockdct_quantise(Z, [T(:, 1:7), [ones(7, 1); 65536]])
+%!error <Q\(3,3\) is -2> blockdct_quantise(Z, diag([1 1 -3 1 1 1 1 1]) + 1)
+%!error <not 1-by-64; for 64 values typed row by row, pass reshape\(q, 8, 8\)'> blockdct_quantise(Z, ones(1, 64))
+%!error <not 64-by-1> blockdct_quantise(Z, ones(64, 1))
+%!error <real 8-by-8 table \(64 values typed row by row: reshape\(q, 8, 8\)'\)> blockdct_quantise(Z, ones(4, 16))
+%!error <real 8-by-8 table> blockdct_quantise(Z, {})
+%!error <real 8-by-8 table> blockdct_quantise(Z, sparse(T))
+%!error id=blockdct:badTable blockdct_quantise(Z, T + 0.3)
+%!error id=blockdct:coefficientRange blockdct_quantise(DCT(65535 * ones(8)), T)
+%!error <coefficient is -32769, outside -32768..32767> blockdct_quantise(-262152 * ones(8), T)
+%!assert (blockdct_quantise(cat(3, -262144 * T, 262136 * T), T), cat(3, -32768 * T, 32767 * T))
 %!error <Y must be> blockdct_quantise(zeros(8, 7), ones(8))
 %!error <call as> blockdct_quantise(zeros(8))

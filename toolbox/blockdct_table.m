@@ -17,9 +17,10 @@ function Q = blockdct_table(quality, kind)
 %   BLOCKDCT_QUANTISE and to IDCT as it is.
 %
 %   Example
+%     img = uint8(128 + 100 * sin((1:64)' / 6) * cos((1:48) / 9));
 %     Q = blockdct_table(75);
 %     C = blockdct_quantise(DCT(blockdct_blocks(img) - 128), Q);
-%     S = IDCT(C, Q);
+%     S = IDCT(C, Q);                  % the blocks, as the decoder gives them
 %
 %   See also BLOCKDCT_QUANTISE, IDCT, BLOCKDCT_ZIGZAG.
 

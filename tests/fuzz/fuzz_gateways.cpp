@@ -103,7 +103,7 @@ std::string expectedRefusal(bool dct, int nlhs, const std::vector<Arg> &args, st
   const std::string kind = "Input argument must be a real, full numeric array.";
   if (!realNumeric(args[0])) return kind;
   if (!dct) {
-    if (!realNumeric(args[1])) return kind;
+    if (!realNumeric(args[1])) return "Quantisation table must be a real, full numeric array.";
     if (args[1].elements < 64) return "Quantisation table must have at least 64 values.";
   }
   std::size_t count = 1;

@@ -5,7 +5,7 @@ mkdir(folder);
 unwind_protect
   out = fullfile(folder, 'bare.png');
   text = evalc('blockdct_demo(uint8(magic(40) * 6), out);');
-  check(exist(out, 'file') == 2 && !isempty(strfind(text, 'without its labels')), 'the bare mosaic');
+  check(exist(out, 'file') == 2 && !isempty(strfind(text, 'without its captions')), 'the bare mosaic');
   check(!isempty(strfind(text, 'skipped')) && exist(fullfile(folder, 'bare_curves.png'), 'file') == 0, ...
         'the curves skipped, and said so');
   % A 40 x 40 image: the enlarged region is all of it, four times, 160 pixels.

@@ -17,12 +17,55 @@ unwind_protect
 
   % Two rows of four 250 x 375 tiles, a row of seven 192-pixel crops, captions, gaps.
   m = imread(out);
-  check(isequal(size(m), [3 * 18 + 2 * (250 + 8) + 192, 4 * 375 + 3 * 8, 3]), 'the mosaic''s layout');
-  caption = double(m(1:18, 1:120, :));
+  check(isequal(size(m), [3 * 18 + 2 * (250 + 8) + 192, 4 * 375 + 3 * 8]), 'the mosaic''s layout');
+  caption = double(m(1:18, 1:120));
   check(any(caption(:) < 100), 'the first tile has its caption');
-  check(isequal(m(19:268, 200, 1), m(19:268, 200, 3)), 'the tiles are grey');
   curves = imread(fullfile(folder, 'sub', 'demo_curves.png'));
   check(size(curves, 1) > 100 && size(curves, 2) > 100, 'the curves');
+
+  % The region chosen: [row col] of a 48-pixel square, enlarged four times in the bottom
+  % row, and outlined on the last tile, black on its edge, then white, then black.
+  evalc('blockdct_demo('''', out, [41 121]);');
+  m = double(imread(out));
+  original = m(18 + (1:250), 1:375);
+  check(isequal(m(2 * 276 + 18 + (1:192), 1:192), kron(original(41:88, 121:168), ones(4))), ...
+        'the chosen region, enlarged');
+  outlined = m(276 + 18 + (1:250), 3 * 383 + (1:375));
+  tones = @(r, c) [outlined(r, c), outlined(r - 1, c - 1), outlined(r - 2, c - 2), outlined(r - 3, c - 3)];
+  check(isequal(tones(41, 121), [0 255 255 0]) && isequal(tones(41, 140), [0 255 255 0]), ...
+        'the outline is black, white, white, black from the region outwards');
+  check(isequal(outlined(42:87, 122:167), original(42:87, 122:167)), 'the outline leaves the region''s inside');
+  try
+    blockdct_demo('', '', [250 1]);
+    refused = '';
+  catch e
+    refused = e.identifier;
+  end
+  check(strcmp(refused, 'blockdct:badRegion'), 'a region that leaves the image is refused');
+
+  % Captions of one size in pixels, whatever the image's shape.
+  [x, y] = meshgrid(1:720, 1:48);
+  wide = uint8(128 + 100 * sin(x / 17) .* cos(y / 11));
+  heights = [];
+  for img = {wide, wide', ''}
+    evalc('blockdct_demo(img{1}, out);');
+    m = imread(out);
+    rows = find(any(m(1:18, 1:60) < 128, 2));
+    heights(end + 1) = rows(end) - rows(1) + 1;
+  end
+  check(all(heights >= 8) && all(heights <= 16) && max(heights) - min(heights) <= 1, ...
+        sprintf('the first caption is %s pixels high on a wide, a tall and the default image', mat2str(heights)));
+
+  % Images that do not hold 8-bit samples are converted, and the demo says so.
+  text = evalc('r16 = blockdct_demo(uint16(257 * double(wide)), '''');');
+  r8 = blockdct_demo(wide, '');
+  check(!isempty(strfind(text, 'converted: uint16 values')) && isequal([r16.psnr], [r8.psnr]), ...
+        'a uint16 image is scaled to 0..255, and said so');
+  text = evalc('r1 = blockdct_demo(double(wide) / 255, '''');');
+  check(!isempty(strfind(text, 'scaled by 255')) && isequal([r1.psnr], [r8.psnr]), ...
+        'an image of 0..1 is scaled by 255, and said so');
+  text = evalc('blockdct_demo(wide, '''');');
+  check(isempty(strfind(text, 'converted')), 'a uint8 image is not converted');
 
   % No output file: the current folder, and nothing printed when no result is asked for.
   cd(folder);

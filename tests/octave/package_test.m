@@ -46,9 +46,15 @@ unwind_protect
   cd(prefix);
   text = evalc('pkg test blockdct');
   cd(here);
-  passes = regexp(text, 'PASS\s+(\d+)', 'tokens', 'once');
-  check(!isempty(passes) && str2double(passes{1}) >= 30 && !isempty(regexp(text, 'FAIL\s+0', 'once')), ...
-        'pkg test blockdct runs the helpers'' tests');
+  check(!isempty(regexp(text, 'FAIL\s+0\s', 'once')), 'pkg test blockdct: no test fails');
+  check(!isempty(regexp(text, '\s0 \(of \d+\) \.m files have no tests', 'once')), ...
+        'pkg test blockdct: every file has tests');
+  % Each file's line reads "pass n/n": every one of its blocks ran and passed.
+  for name = {'DCT', 'IDCT', 'blockdct_blocks', 'blockdct_image', 'blockdct_table', 'blockdct_quantise', ...
+              'blockdct_zigzag', 'blockdct_demo'}
+    check(!isempty(regexp(text, ['[/\\]' name{1} '\.m[\s.]+pass\s+(\d+)/\1\s'], 'once')), ...
+          ['pkg test blockdct runs ' name{1} '.m''s tests']);
+  end
 
   pkg('unload', 'blockdct');
   pkg('uninstall', '-local', 'blockdct');

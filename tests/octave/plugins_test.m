@@ -87,7 +87,7 @@ kind = 'DCT: Input argument must be a real, full numeric array.';
 for bad = {repmat('a', 8), cell(8), complex(A, 1), sparse(A), struct('a', num2cell(A))}
   expectError(@() DCT(bad{1}), kind, sprintf('DCT of a %s', class(bad{1})));
 end
-expectError(@() IDCT(A, complex(A, A)), strrep(kind, 'DCT', 'IDCT'), 'IDCT with a complex table');
+expectError(@() IDCT(A, complex(A, A)), 'IDCT: Quantisation table must be a real, full numeric array.', 'IDCT with a complex table');
 expectError(@() IDCT(A, [1 2]), 'IDCT: Quantisation table must have at least 64 values.', 'IDCT with a short table');
 
 % Other classes are taken as double(A); tables of any shape give their first 64 values.

@@ -71,8 +71,8 @@ refused('Y = IDCT(ones(8, 9), A);', 'Input argument must be 8 by 8 array.');
 refused('Y = DCT(complex(A, 1));', 'Input argument must be a real, full numeric array.');
 refused('Y = DCT(sparse(A));', 'Input argument must be a real, full numeric array.');
 refused('Y = DCT(string(A));', 'Input argument must be a real, full numeric array.');
-refused('Y = IDCT(A, complex(A, 1));', 'Input argument must be a real, full numeric array.');
-refused('Y = IDCT(A, sparse(A));', 'Input argument must be a real, full numeric array.');
+refused('Y = IDCT(A, complex(A, 1));', 'Quantisation table must be a real, full numeric array.');
+refused('Y = IDCT(A, sparse(A));', 'Quantisation table must be a real, full numeric array.');
 refused('Y = IDCT(A, [1 2]);', 'Quantisation table must have at least 64 values.');
 // Scilab makes zeros(8, 8, 0) a 0x0 matrix, which is not 8 by 8.
 refused('Y = DCT(zeros(8, 8, 0));', 'Input argument must be an 8 by 8 array.');
