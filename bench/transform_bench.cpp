@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "block_transform.h"
-#include "kernels.h"
+#include "dispatch.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "block_test_util.h"
-#include "kernels.h"
+#include "dispatch.h"
 
 namespace blockdct::testing {
 namespace {

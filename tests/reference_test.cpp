@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "block_test_util.h"
-#include "kernels.h"
+#include "dispatch.h"
 #include "reference_transforms.h"
 
 #ifndef BLOCKDCT_REFERENCE_BLOCKS

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "block_transform.h"
-#include "kernels.h"
+#include "dispatch.h"
 #include "reference_transforms.h"
 
 using namespace blockdct;
