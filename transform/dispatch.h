@@ -8,12 +8,15 @@
 
 // The kernels, one line each: its Path, its namespace under blockdct::kernels, whether
 // the build includes it, and whether this processor can run it. The last two are read in
-// dispatch.cpp only.
+// dispatch.cpp only, where every line is compiled in every build.
 //
 // To add a kernel for another instruction set: write kernels_<isa>.cpp, which defines the
 // kernel's entry points (kernel.h) on a lane type of its own (lane.h), and add its line
 // here. The build compiles that file, with the compiler flag the instruction set needs,
-// only where the target has it, and sets BLOCKDCT_HAVE_<ISA> to match.
+// only where the target has it, and sets BLOCKDCT_HAVE_<ISA> to match. Where a processor
+// of the target may lack the instruction set, the last field is a check that compiles
+// everywhere, as BLOCKDCT_CPU_HAS_AVX2 in compiler.h does; never a function of the
+// kernel's own file, which may use the instructions before it has checked for them.
 #define BLOCKDCT_KERNELS(X)      \
   X(Portable, portable, 1, true) \
   X(Avx2, avx2, BLOCKDCT_HAVE_AVX2, BLOCKDCT_CPU_HAS_AVX2())
