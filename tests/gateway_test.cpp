@@ -287,9 +287,9 @@ struct ExtremeCase {
 
 template <class T>
 ExtremeCase extremes(const char *what, mxClassID id, T low, T high, double lowAsDouble, double highAsDouble) {
-  return {what, id, lowAsDouble, highAsDouble, [low, high](mxArray *a, const Selectors &select) {
-            for (std::size_t i = 0; i < select.size(); ++i) {
-              const T x = select[i] == 0 ? T(0) : select[i] == 1 ? low : high;
+  return {what, id, lowAsDouble, highAsDouble, [low, high](mxArray *a, const Selectors &pattern) {
+            for (std::size_t i = 0; i < pattern.size(); ++i) {
+              const T x = pattern[i] == 0 ? T(0) : pattern[i] == 1 ? low : high;
               std::memcpy(standin::bytes(a) + i * sizeof(T), &x, sizeof(T));
             }
           }};
@@ -347,31 +347,32 @@ TEST_F(GatewayTest, BothEndsOfEveryClassAreTakenAsDoubleGivesThem) {
   const Values table = blockOf([](int k) { return 1 + k % 4; });
   const Values coef = blockOf([](int k) { return k % 3 - 1.0; });
   for (const ExtremeCase &c : extremeCases())
-    for (const auto &[blockName, select] : blocks) {
-      const std::string what = std::string(c.what) + ", " + blockName;
+    for (const auto &block : blocks) {
+      const Selectors &pattern = block.second;
+      const std::string what = std::string(c.what) + ", " + block.first;
       const Values asDouble = blockOf([&](int k) {
-        const int s = select[static_cast<std::size_t>(k)];
+        const int s = pattern[static_cast<std::size_t>(k)];
         return s == 0 ? 0.0 : s == 1 ? c.low : c.high;
       });
       mxArray *a = standin::makeArray(ofClass(c.id));
-      c.fill(a, select);
+      c.fill(a, pattern);
       const mxArray *dct = call(Plugin::Dct, 1, {a});
       expectOneNew8x8Double(dct, what.c_str());
       EXPECT_EQ(valuesOf(dct), modelFdct(asDouble)) << what;
-      if (select == lowEverywhere || select == highEverywhere) {
+      if (pattern == lowEverywhere || pattern == highEverywhere) {
         EXPECT_EQ(valuesOf(dct), sparse({{0, constantBlockDc(asDouble[0])}})) << what << ", DC by hand";
       }
       standin::reset();
 
       mxArray *ca = standin::makeArray(ofClass(c.id)), *qd = standin::makeArray(kDouble8x8);
-      c.fill(ca, select);
+      c.fill(ca, pattern);
       fill(qd, table);
       EXPECT_EQ(valuesOf(call(Plugin::Idct, 1, {ca, qd})), modelIdct(asDouble, table)) << what << " as coefficients";
       standin::reset();
 
       mxArray *cd = standin::makeArray(kDouble8x8), *qa = standin::makeArray(ofClass(c.id));
       fill(cd, coef);
-      c.fill(qa, select);
+      c.fill(qa, pattern);
       EXPECT_EQ(valuesOf(call(Plugin::Idct, 1, {cd, qa})), modelIdct(coef, asDouble)) << what << " as the table";
       standin::reset();
     }
