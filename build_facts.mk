@@ -6,7 +6,7 @@
 
 # The host-free library: the portable kernels, the dispatch, the public entry points and
 # the codec layer above them.
-LIBRARY_SOURCES := transform/fdct.cpp transform/idct.cpp transform/kernels_portable.cpp transform/dispatch.cpp transform/codec.cpp
+LIBRARY_SOURCES := transform/block_transform.cpp transform/dispatch.cpp transform/kernels_portable.cpp transform/codec.cpp
 
 # The AVX2 kernel, the only code built with AVX2_FLAG. It is built on x86 processors (named
 # as CMake, uname -m and MATLAB's computer('arch') name them) by GCC and clang, MinGW-w64

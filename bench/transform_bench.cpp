@@ -13,7 +13,7 @@
 
 #include "block_transform.h"
 #include "codec.h"
-#include "kernels.h"
+#include "dispatch.h"
 
 namespace {
 

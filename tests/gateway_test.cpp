@@ -1,15 +1,21 @@
 // The DCT and IDCT gateways through the stand-in host: refusals and their order, what a
-// call creates, and the argument classes and table shapes that are taken by value.
+// call creates, and the argument classes (at both ends of their ranges) and table shapes
+// that are taken by value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "block_test_util.h"
+#include "reference_transforms.h"
 #include "standin_host.h"
 
 extern "C" void DCT_mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
@@ -164,6 +170,19 @@ Values valuesOf(const mxArray *out) {
   return v;
 }
 
+// The transforms of the reference model, which shares no code with the library.
+Values modelFdct(const Values &in) {
+  Values out;
+  reference::fdct(out.data(), in.data());
+  return out;
+}
+
+Values modelIdct(const Values &coef, const Values &table) {
+  Values out;
+  reference::idct(out.data(), coef.data(), table.data());
+  return out;
+}
+
 void expectOneNew8x8Double(const mxArray *out, const char *what) {
   ASSERT_NE(out, nullptr) << what;
   EXPECT_EQ(standin::createdCount(), 1) << what;
@@ -240,22 +259,126 @@ TEST_F(GatewayTest, OtherClassesAreTakenAsTheirDoubleValues) {
     c.fillWith(a, c.values);
     const mxArray *dct = call(Plugin::Dct, 1, {a});
     expectOneNew8x8Double(dct, what.c_str());
-    EXPECT_EQ(valuesOf(dct), fdct(c.values)) << what;
+    EXPECT_EQ(valuesOf(dct), modelFdct(c.values)) << what;
     standin::reset();
 
     // As coefficients, and as the table.
     mxArray *ca = standin::makeArray(ofClass(c.id)), *qd = standin::makeArray(kDouble8x8);
     c.fillWith(ca, c.values);
     fill(qd, table);
-    EXPECT_EQ(valuesOf(call(Plugin::Idct, 1, {ca, qd})), idct(c.values, table)) << what << " coefficients";
+    EXPECT_EQ(valuesOf(call(Plugin::Idct, 1, {ca, qd})), modelIdct(c.values, table)) << what << " coefficients";
     standin::reset();
 
     mxArray *cd = standin::makeArray(kDouble8x8), *qa = standin::makeArray(ofClass(c.id));
     fill(cd, coef);
     c.fillWith(qa, c.values);
-    EXPECT_EQ(valuesOf(call(Plugin::Idct, 1, {cd, qa})), idct(coef, c.values)) << what << " table";
+    EXPECT_EQ(valuesOf(call(Plugin::Idct, 1, {cd, qa})), modelIdct(coef, c.values)) << what << " table";
     standin::reset();
   }
+}
+
+// Blocks made of the two ends of a class's range: selector 0 is zero, 1 the low end, 2 the
+// high end.
+using Selectors = std::array<int, 64>;
+
+struct ExtremeCase {
+  const char *what;
+  mxClassID id;
+  double low, high;  // the two ends as double() gives them, written out by hand
+  std::function<void(mxArray *, const Selectors &)> fill;
+};
+
+template <class T>
+ExtremeCase extremes(const char *what, mxClassID id, T low, T high, double lowAsDouble, double highAsDouble) {
+  return {what, id, lowAsDouble, highAsDouble, [low, high](mxArray *a, const Selectors &pattern) {
+            for (std::size_t i = 0; i < pattern.size(); ++i) {
+              const T x = pattern[i] == 0 ? T(0) : pattern[i] == 1 ? low : high;
+              std::memcpy(standin::bytes(a) + i * sizeof(T), &x, sizeof(T));
+            }
+          }};
+}
+
+std::vector<ExtremeCase> extremeCases() {
+  using F = std::numeric_limits<float>;
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  return {
+      extremes<std::int8_t>("int8", mxINT8_CLASS, -128, 127, -128.0, 127.0),
+      extremes<std::uint8_t>("uint8", mxUINT8_CLASS, 0, 255, 0.0, 255.0),
+      extremes<std::int16_t>("int16", mxINT16_CLASS, -32768, 32767, -32768.0, 32767.0),
+      extremes<std::uint16_t>("uint16", mxUINT16_CLASS, 0, 65535, 0.0, 65535.0),
+      extremes<std::int32_t>("int32", mxINT32_CLASS, INT32_MIN, INT32_MAX, -2147483648.0, 2147483647.0),
+      extremes<std::uint32_t>("uint32", mxUINT32_CLASS, 0, UINT32_MAX, 0.0, 4294967295.0),
+      // double() rounds the 64-bit ends to the nearest double: +-2^63 and 2^64.
+      extremes<std::int64_t>("int64", mxINT64_CLASS, INT64_MIN, INT64_MAX, -9223372036854775808.0,
+                             9223372036854775808.0),
+      extremes<std::uint64_t>("uint64", mxUINT64_CLASS, 0, UINT64_MAX, 0.0, 18446744073709551616.0),
+      extremes<float>("single, -realmax and realmax", mxSINGLE_CLASS, -F::max(), F::max(), -3.4028234663852886e38,
+                      3.4028234663852886e38),
+      extremes<float>("single denormals", mxSINGLE_CLASS, -F::denorm_min(), F::denorm_min(), -1.401298464324817e-45,
+                      1.401298464324817e-45),
+      extremes<float>("single NaN and Inf", mxSINGLE_CLASS, F::quiet_NaN(), F::infinity(), nan, inf),
+      extremes<float>("single -Inf and 2^24", mxSINGLE_CLASS, -F::infinity(), 16777216.0f, -inf, 16777216.0),
+      extremes<mxLogical>("logical", mxLOGICAL_CLASS, false, true, 0.0, 1.0),
+  };
+}
+
+// The DC term of a block of 64 equal values v, worked out by hand: with t the truncated v,
+// 256 t wraps modulo 2^32, and adding 2 and shifting right by 2 gives 64 t while |t| < 2^23.
+double constantBlockDc(double v) {
+  const std::int64_t t = v > -2147483649.0 && v < 2147483648.0 ? static_cast<std::int64_t>(v) : INT32_MIN;
+  const std::uint32_t bits = static_cast<std::uint32_t>(static_cast<std::uint64_t>(t) * 256u + 2u);
+  const std::int64_t wrapped = bits >= 0x80000000u ? std::int64_t{bits} - 4294967296 : std::int64_t{bits};
+  return std::floor(static_cast<double>(wrapped) / 4);
+}
+
+// Both ends of every class's range, as input, as coefficients and as the table, give the
+// transform of the values that double() gives: the reference model's results, and for
+// blocks of one value also the DC term worked out by hand. A 16-bit class read with the
+// wrong signedness, or a 64-bit class read as 32 bits, fails here.
+TEST_F(GatewayTest, BothEndsOfEveryClassAreTakenAsDoubleGivesThem) {
+  Selectors lowEverywhere, highEverywhere, bothEnds, lowAtDc{}, highAtDc{};
+  lowEverywhere.fill(1);
+  highEverywhere.fill(2);
+  for (std::size_t k = 0; k < 64; ++k) bothEnds[k] = static_cast<int>((k * 7) % 3);
+  lowAtDc[0] = 1;
+  highAtDc[0] = 2;
+  const std::pair<const char *, Selectors> blocks[] = {{"low end everywhere", lowEverywhere},
+                                                       {"high end everywhere", highEverywhere},
+                                                       {"both ends and zeros", bothEnds},
+                                                       {"low end at index 0", lowAtDc},
+                                                       {"high end at index 0", highAtDc}};
+  const Values table = blockOf([](int k) { return 1 + k % 4; });
+  const Values coef = blockOf([](int k) { return k % 3 - 1.0; });
+  for (const ExtremeCase &c : extremeCases())
+    for (const auto &block : blocks) {
+      const Selectors &pattern = block.second;
+      const std::string what = std::string(c.what) + ", " + block.first;
+      const Values asDouble = blockOf([&](int k) {
+        const int s = pattern[static_cast<std::size_t>(k)];
+        return s == 0 ? 0.0 : s == 1 ? c.low : c.high;
+      });
+      mxArray *a = standin::makeArray(ofClass(c.id));
+      c.fill(a, pattern);
+      const mxArray *dct = call(Plugin::Dct, 1, {a});
+      expectOneNew8x8Double(dct, what.c_str());
+      EXPECT_EQ(valuesOf(dct), modelFdct(asDouble)) << what;
+      if (pattern == lowEverywhere || pattern == highEverywhere) {
+        EXPECT_EQ(valuesOf(dct), sparse({{0, constantBlockDc(asDouble[0])}})) << what << ", DC by hand";
+      }
+      standin::reset();
+
+      mxArray *ca = standin::makeArray(ofClass(c.id)), *qd = standin::makeArray(kDouble8x8);
+      c.fill(ca, pattern);
+      fill(qd, table);
+      EXPECT_EQ(valuesOf(call(Plugin::Idct, 1, {ca, qd})), modelIdct(asDouble, table)) << what << " as coefficients";
+      standin::reset();
+
+      mxArray *cd = standin::makeArray(kDouble8x8), *qa = standin::makeArray(ofClass(c.id));
+      fill(cd, coef);
+      c.fill(qa, pattern);
+      EXPECT_EQ(valuesOf(call(Plugin::Idct, 1, {cd, qa})), modelIdct(coef, asDouble)) << what << " as the table";
+      standin::reset();
+    }
 }
 
 TEST_F(GatewayTest, TablesOfAnyShapeGiveTheirFirst64Values) {
@@ -330,7 +453,7 @@ TEST_F(GatewayTest, StacksOfOtherClassesAreTakenAsTheirDoubleValues) {
   const std::vector<mwSize> dims = {8, 8, 5};
   const auto in = stackValues(5, [](std::size_t b, int k) { return (k * 5.0 + 31.0 * static_cast<double>(b)) - 150; });
   std::vector<Values> forward;
-  for (const Values &v : in) forward.push_back(fdct(v));
+  for (const Values &v : in) forward.push_back(modelFdct(v));
   mxArray *a = standin::makeArray(ofClass(mxINT16_CLASS, dims));
   for (std::size_t b = 0; b < in.size(); ++b)
     for (std::size_t k = 0; k < 64; ++k) {

@@ -8,6 +8,8 @@
 #include <ostream>
 
 #include "block_test_util.h"
+#include "routes.h"
+#include "worked_examples.h"
 #include "butterflies.h"
 
 namespace blockdct {
@@ -17,59 +19,17 @@ inline void PrintTo(Wrap32 w, std::ostream *os) { *os << w.value(); }
 namespace blockdct::testing {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 const Values kOnes = filled(1);
 
-struct InverseCase {
-  const char *name;
-  Values coef, table, expected;
-};
-
-// Every column, top to bottom, holds these eight values.
-Values columnsOf(const std::array<double, 8> &column) {
-  return blockOf([&](int k) { return column[static_cast<std::size_t>(k % 8)]; });
-}
-Values rowsOf(const std::array<double, 8> &row) {
-  return blockOf([&](int k) { return row[static_cast<std::size_t>(k / 8)]; });
-}
-
+// Every route into the library gives each worked example.
 TEST(Idct, WorkedExamples) {
-  const std::array<double, 8> wave = {131, 130, 130, 129, 127, 126, 126, 125};
-  const InverseCase cases[] = {
-      {"all zero, any table", filled(0), blockOf([](int k) { return k * 1000.0 - 7; }), filled(128)},
-      {"DC 4", sparse({{0, 4}}), kOnes, filled(129)},
-      {"DC -4", sparse({{0, -4}}), kOnes, filled(128)},
-      {"DC 8", sparse({{0, 8}}), kOnes, filled(129)},
-      {"DC -8", sparse({{0, -8}}), kOnes, filled(127)},
-      {"DC 12", sparse({{0, 12}}), kOnes, filled(130)},
-      {"DC -12", sparse({{0, -12}}), kOnes, filled(127)},
-      {"DC 2000", sparse({{0, 2000}}), kOnes, filled(255)},
-      {"DC -2000", sparse({{0, -2000}}), kOnes, filled(0)},
-      {"DC 65544 reduces to 8", sparse({{0, 65544}}), kOnes, filled(129)},
-      {"DC 40000 reduces to -25536", sparse({{0, 40000}}), kOnes, filled(0)},
-      {"DC 32768 reduces to -32768", sparse({{0, 32768}}), kOnes, filled(0)},
-      {"DC NaN counts as 0", sparse({{0, kNaN}}), kOnes, filled(128)},
-      {"AC NaN counts as 0 in the shortcut test", sparse({{0, 8}, {8, kNaN}, {1, kInf}, {2, -kInf}, {3, 1e20}}),
-       kOnes, filled(129)},
-      {"table 65537 is not reduced", sparse({{0, 1}}), sparse({{0, 65537}}, 1), filled(255)},
-      {"NaN table entry multiplies as -2^31", sparse({{0, 1}}), sparse({{0, kNaN}}, 1), filled(128)},
-      {"coefficient 7.9 truncates", sparse({{0, 7.9}}), kOnes, filled(129)},
-      {"coefficient -7.9 truncates", sparse({{0, -7.9}}), kOnes, filled(127)},
-      {"table 1.5 truncates", sparse({{0, 8}}), filled(1.5), filled(129)},
-      {"16 at index 1: every column", sparse({{1, 16}}), kOnes, columnsOf(wave)},
-      {"16 at index 8: every row", sparse({{8, 16}}), kOnes, rowsOf(wave)},
-      // Non-zero AC coefficients with zero table entries take the full butterfly.
-      {"zeroed AC, within range", sparse({{0, 100}, {8, 5}, {16, -3}}), sparse({{8, 0}, {16, 0}}, 1),
-       filled(141)},
-      {"DC with table 2^18", sparse({{0, 1}}), sparse({{0, 262144}}, 1), filled(255)},
-      {"DC with table 2^18, zeroed AC wraps", sparse({{0, 1}, {8, 1}}), sparse({{0, 262144}, {8, 0}}, 1),
-       filled(0)},
-  };
-  for (const auto &c : cases) {
-    const Values out = idct(c.coef, c.table);
-    EXPECT_EQ(out, c.expected) << c.name << "\ngot:\n" << show(out) << "expected:\n" << show(c.expected);
-  }
+  for (const InverseRoute &route : inverseRoutes())
+    for (const InverseExample &e : inverseExamples()) {
+      Values out;
+      route.call(out.data(), e.coef.data(), e.table.data(), 1);
+      EXPECT_EQ(out, e.expected) << route.name << ": " << e.description << "\ngot:\n"
+                                 << show(out) << "expected:\n" << show(e.expected);
+    }
 }
 
 TEST(Idct, DcOnlyIsDcOverEightRoundedHalvesUp) {

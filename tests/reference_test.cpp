@@ -1,7 +1,9 @@
-// Every entry point and kernel path of both transforms against the reference model, bit
-// for bit, on many blocks from distributions that reach every rule: plain samples, wide
-// and wrapping values, fractions and non-finite values, codec-like sparse coefficients
-// that take and miss each shortcut, coefficients beyond 16 bits, and odd tables.
+// Every entry point and kernel path of both transforms (routes.h) against the reference
+// model, bit for bit, on many blocks from distributions that reach every rule: plain
+// samples, wide and wrapping values, fractions and non-finite values, codec-like sparse
+// coefficients that take and miss each shortcut, coefficients beyond 16 bits, and odd
+// tables; out of place, in place and over the table. The model itself on the worked
+// examples.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,8 +16,9 @@
 #include <vector>
 
 #include "block_test_util.h"
-#include "kernels.h"
 #include "reference_transforms.h"
+#include "routes.h"
+#include "worked_examples.h"
 
 #ifndef BLOCKDCT_REFERENCE_BLOCKS
 #define BLOCKDCT_REFERENCE_BLOCKS 200000
@@ -53,11 +56,12 @@ class Rng {
 };
 
 // Values that only the conversion rules decide: non-finite, just inside and just outside
-// the 32-bit range, huge, and fractions either side of zero.
+// the 32-bit range, huge, fractions either side of zero, and values whose low 16 bits
+// wrap or are the edges of the 16-bit range.
 double special(Rng &rng) {
-  const double values[] = {kNaN, kInf, -kInf, 2147483647.5, 2147483648.0, -2147483648.5, -2147483649.0,
-                           1e300, -1e300, 0.99, -0.99, 0.5, -0.5, -0.0, 4294967296.0, 65544.0, 40000.0,
-                           32768.0, -32769.0, 65535.9};
+  const double values[] = {kNaN, kInf, -kInf, 2147483647.5, 2147483647.9, 2147483648.0, -2147483648.5,
+                           -2147483648.9, -2147483649.0, 1e300, -1e300, 0.99, -0.99, 0.5, -0.5, -0.0,
+                           4294967296.0, 65544.0, 40000.0, 32768.0, -32769.0, 65535.0, 65535.9, 65536.0};
   return rng.of(values);
 }
 
@@ -107,6 +111,35 @@ void oddTable(Rng &rng, double *t) {
   for (int k = 0; k < 64; ++k) t[k] = rng.chance(0.4) ? rng.of(odd) : rng.integer(1, 64);
 }
 
+// Every kind of value at once, most of them zero: specials, powers of two up to 2^32,
+// fractions and whole numbers; now and then whole runs are zero, or all but the DC term,
+// so that both shortcuts are taken and missed within one block.
+void valueMix(Rng &rng, double *b) {
+  for (int k = 0; k < 64; ++k) {
+    switch (rng.pick(8)) {
+      case 0: b[k] = special(rng); break;
+      case 1: b[k] = std::ldexp(rng.real(-1, 1), static_cast<int>(rng.pick(33))); break;
+      case 2: b[k] = rng.real(-300, 300); break;
+      case 3: b[k] = rng.integer(-2048, 2048); break;
+      default: b[k] = 0;
+    }
+  }
+  if (rng.chance(0.5))
+    for (int k = 0; k < 64; ++k)
+      if (k % 8 != 0 && rng.pick(4) != 0) b[k] = 0;
+  if (rng.chance(0.25))
+    for (int k = 1; k < 64; ++k) b[k] = 0;
+}
+
+// Tables of ones, of small steps, and of the whole mix.
+void mixTable(Rng &rng, double *t) {
+  switch (rng.pick(3)) {
+    case 0: for (int k = 0; k < 64; ++k) t[k] = 1; break;
+    case 1: for (int k = 0; k < 64; ++k) t[k] = 1 + k % 16; break;
+    default: valueMix(rng, t);
+  }
+}
+
 struct Distribution {
   const char *name;
   BlockMaker block;
@@ -121,6 +154,7 @@ const Distribution kForward[] = {
     {"within_2_20", eachValue([](Rng &r) { return r.integer(-1048576, 1048576); }), nullptr},
     {"full_32bit", eachValue([](Rng &r) { return r.integer(-2147483648.0, 2147483647.0); }), nullptr},
     {"fractional_and_special", eachValue([](Rng &r) { return r.chance(0.08) ? special(r) : r.real(-3000, 3000); }), nullptr},
+    {"value_mix", valueMix, nullptr},
 };
 
 const Distribution kInverse[] = {
@@ -129,6 +163,7 @@ const Distribution kInverse[] = {
     {"beyond_16bit", eachValue([](Rng &r) { return r.chance(0.5) ? r.integer(-2147483648.0, 2147483647.0) : r.integer(-262144, 262144); }), typicalTable},
     {"fractional_and_special", [](Rng &r, double *b) { codecLike(r, b); for (int k = 0; k < 64; ++k) if (r.chance(0.1)) b[k] = r.chance(0.5) ? special(r) : r.real(-70000, 70000); }, typicalTable},
     {"odd_tables", [](Rng &r, double *b) { r.chance(0.5) ? codecLike(r, b) : eachValue([](Rng &q) { return q.integer(-300, 300); })(r, b); }, oddTable},
+    {"value_mix", valueMix, mixTable},
 };
 
 std::vector<double> makeBlocks(Rng &rng, const BlockMaker &maker, std::size_t count) {
@@ -156,51 +191,6 @@ bool sameBits(const std::vector<double> &got, const std::vector<double> &expecte
     return false;
   }
   return true;
-}
-
-// An entry point of each transform on count consecutive blocks.
-using ForwardCall = std::function<void(double *out, const double *in, std::size_t count)>;
-using InverseCall = std::function<void(double *out, const double *coef, const double *table, std::size_t count)>;
-
-struct ForwardRoute {
-  std::string name;
-  ForwardCall call;
-};
-struct InverseRoute {
-  std::string name;
-  InverseCall call;
-};
-
-std::vector<ForwardRoute> forwardRoutes() {
-  std::vector<ForwardRoute> routes = {
-      {"fdctBlock", [](double *out, const double *in, std::size_t n) {
-         for (std::size_t b = 0; b < n; ++b) fdctBlock(out + 64 * b, in + 64 * b);
-       }},
-      {"fdctBlocks", [](double *out, const double *in, std::size_t n) { fdctBlocks(out, in, n); }},
-  };
-  for (kernels::Path path : kernels::kAllPaths)
-    if (kernels::available(path))
-      routes.push_back({std::string("kernel ") + kernels::name(path),
-                        [path](double *out, const double *in, std::size_t n) { kernels::fdctBlocks(path, out, in, n); }});
-  return routes;
-}
-
-std::vector<InverseRoute> inverseRoutes() {
-  std::vector<InverseRoute> routes = {
-      {"idctBlock", [](double *out, const double *coef, const double *table, std::size_t n) {
-         for (std::size_t b = 0; b < n; ++b) idctBlock(out + 64 * b, coef + 64 * b, table);
-       }},
-      {"idctBlocks", [](double *out, const double *coef, const double *table, std::size_t n) {
-         idctBlocks(out, coef, table, n);
-       }},
-  };
-  for (kernels::Path path : kernels::kAllPaths)
-    if (kernels::available(path))
-      routes.push_back({std::string("kernel ") + kernels::name(path),
-                        [path](double *out, const double *coef, const double *table, std::size_t n) {
-                          kernels::idctBlocks(path, out, coef, table, n);
-                        }});
-  return routes;
 }
 
 class ForwardReference : public ::testing::TestWithParam<Distribution> {};
@@ -263,31 +253,33 @@ std::string nameOf(const ::testing::TestParamInfo<Distribution> &info) { return 
 INSTANTIATE_TEST_SUITE_P(Distributions, ForwardReference, ::testing::ValuesIn(kForward), nameOf);
 INSTANTIATE_TEST_SUITE_P(Distributions, InverseReference, ::testing::ValuesIn(kInverse), nameOf);
 
-// The model itself, on worked examples of both transforms.
-TEST(ReferenceModel, GivesTheWorkedExamples) {
-  Values out;
-  const Values ramp = blockOf([](int k) { return k; });
-  reference::fdct(out.data(), ramp.data());
-  EXPECT_EQ(out, sparse({{0, 2016}, {1, -146}, {3, -16}, {5, -4}, {7, -2}, {8, -1166}, {24, -122}, {40, -36}, {56, -9}}));
-  const Values impulse = sparse({{0, 100}});
-  reference::fdct(out.data(), impulse.data());
-  EXPECT_EQ(out[51], 64);
-  EXPECT_EQ(out[30], 63);
-  EXPECT_EQ(out[8 * 7 + 1], 38);
+// No blocks: nothing is read or written.
+TEST(EveryRoute, NoBlocksWriteNothing) {
+  const Values table = filled(1);
+  for (const ForwardRoute &route : forwardRoutes()) {
+    double untouched = 7;
+    route.call(&untouched, nullptr, 0);
+    EXPECT_EQ(untouched, 7) << route.name;
+  }
+  for (const InverseRoute &route : inverseRoutes()) {
+    double untouched = 7;
+    route.call(&untouched, nullptr, table.data(), 0);
+    EXPECT_EQ(untouched, 7) << route.name;
+  }
+}
 
-  const Values ones = filled(1);
-  reference::idct(out.data(), sparse({{1, 16}}).data(), ones.data());
-  static constexpr double kColumn[8] = {131, 130, 130, 129, 127, 126, 126, 125};
-  EXPECT_EQ(out, blockOf([](int k) { return kColumn[k % 8]; }));
-  const Values big = sparse({{0, 262144}}, 1);
-  reference::idct(out.data(), sparse({{0, 1}}).data(), big.data());
-  EXPECT_EQ(out, filled(255));
-  reference::idct(out.data(), sparse({{0, 1}, {8, 1}}).data(), sparse({{0, 262144}, {8, 0}}, 1).data());
-  EXPECT_EQ(out, filled(0));
-  reference::idct(out.data(), sparse({{0, 40000}}).data(), ones.data());
-  EXPECT_EQ(out, filled(0));
-  reference::idct(out.data(), sparse({{0, 1}}).data(), sparse({{0, kNaN}}, 1).data());
-  EXPECT_EQ(out, filled(128));
+// The model itself, on the worked examples of both transforms.
+TEST(ReferenceModel, GivesTheWorkedExamples) {
+  for (const ForwardExample &e : forwardExamples()) {
+    Values out;
+    reference::fdct(out.data(), e.in.data());
+    EXPECT_EQ(out, e.expected) << e.description << "\ngot:\n" << show(out) << "expected:\n" << show(e.expected);
+  }
+  for (const InverseExample &e : inverseExamples()) {
+    Values out;
+    reference::idct(out.data(), e.coef.data(), e.table.data());
+    EXPECT_EQ(out, e.expected) << e.description << "\ngot:\n" << show(out) << "expected:\n" << show(e.expected);
+  }
 }
 
 }  // namespace

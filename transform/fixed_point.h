@@ -1,53 +1,13 @@
 // The integer rules that both transforms are built from. Every rule that is written as a
-// template takes a lane type T: Wrap32 for one value, or a vector of them, so that each
-// kernel evaluates the same definitions.
+// template takes a lane type T (lane.h), so that each kernel evaluates the same definitions.
 #pragma once
 
 #include <cstdint>
 
 #include "compiler.h"
+#include "lane.h"
 
 namespace blockdct {
-
-// A 32-bit two's-complement integer whose +, -, * and << wrap modulo 2^32 and whose >>
-// is arithmetic (rounds toward minus infinity).
-class Wrap32 {
- public:
-  constexpr Wrap32() = default;
-  constexpr explicit Wrap32(std::int32_t v) : bits_(static_cast<std::uint32_t>(v)) {}
-
-  // The signed value of the bits. Converting an unsigned value above INT32_MAX straight to
-  // signed is implementation-defined before C++20; the upper half is mapped by hand.
-  constexpr std::int32_t value() const {
-    return bits_ <= 0x7fffffffu ? static_cast<std::int32_t>(bits_)
-                                : -static_cast<std::int32_t>(~bits_) - 1;
-  }
-
-  friend constexpr Wrap32 operator+(Wrap32 a, Wrap32 b) { return fromBits(a.bits_ + b.bits_); }
-  friend constexpr Wrap32 operator-(Wrap32 a, Wrap32 b) { return fromBits(a.bits_ - b.bits_); }
-  friend constexpr Wrap32 operator*(Wrap32 a, Wrap32 b) { return fromBits(a.bits_ * b.bits_); }
-  friend constexpr Wrap32 operator*(Wrap32 a, std::int32_t k) { return a * Wrap32(k); }
-  friend constexpr Wrap32 operator<<(Wrap32 a, int n) { return fromBits(a.bits_ << n); }
-  // Shifting a negative value right is implementation-defined before C++20. For x < 0,
-  // ~x = -x - 1 is not negative, and ~(~x >> n) is floor(x / 2^n).
-  friend constexpr Wrap32 operator>>(Wrap32 a, int n) {
-    const std::int32_t x = a.value();
-    return Wrap32(x < 0 ? ~(~x >> n) : x >> n);
-  }
-  friend constexpr bool operator==(Wrap32 a, Wrap32 b) { return a.bits_ == b.bits_; }
-  friend constexpr bool operator!=(Wrap32 a, Wrap32 b) { return !(a == b); }
-
-  friend constexpr Wrap32 min(Wrap32 a, Wrap32 b) { return a.value() < b.value() ? a : b; }
-  friend constexpr Wrap32 max(Wrap32 a, Wrap32 b) { return a.value() > b.value() ? a : b; }
-
- private:
-  static constexpr Wrap32 fromBits(std::uint32_t bits) {
-    Wrap32 w;
-    w.bits_ = bits;
-    return w;
-  }
-  std::uint32_t bits_ = 0;
-};
 
 // Truncation toward zero; NaN, infinities and values whose truncation leaves the 32-bit
 // range become -2^31.

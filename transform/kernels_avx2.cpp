@@ -9,12 +9,15 @@
 
 #include "block_transform.h"
 #include "butterflies.h"
-#include "kernels.h"
+#include "kernel.h"
+
+BLOCKDCT_DECLARE_KERNEL(avx2)
 
 namespace blockdct::kernels::avx2 {
 namespace {
 
-// Eight Wrap32 lanes: the vector instructions wrap and shift exactly as Wrap32 does.
+// The lane type of this kernel (lane.h): eight Wrap32 values, which the vector
+// instructions wrap and shift exactly as Wrap32 does.
 struct Vec8 {
   __m256i v;
 
@@ -77,8 +80,8 @@ BLOCKDCT_INLINE void store(double *out, const Rows &rows) {
   }
 }
 
-// All-ones in each lane whose positions 1..7 are zero.
-BLOCKDCT_INLINE __m256i acIsZero(const Rows &r) {
+// A lane mask: all-ones in each lane whose positions 1..7 are zero, zero elsewhere.
+BLOCKDCT_INLINE __m256i zeroAcLaneMask(const Rows &r) {
   __m256i any = r[1].v;
   BLOCKDCT_UNROLL for (std::size_t j = 2; j < 8; ++j) any = _mm256_or_si256(any, r[j].v);
   return _mm256_cmpeq_epi32(any, _mm256_setzero_si256());
@@ -115,11 +118,11 @@ BLOCKDCT_INLINE Rows idctFirstPass(const double *coef, const Rows &q) {
   Rows x;
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) x[j] = c[j] * q[j];
   // Rows first; the shortcut tests the coefficients, not their products with the table.
-  return transpose(flatOr(acIsZero(c), idctPass1Flat(x[0]), x, idctPass1<Vec8>));
+  return transpose(flatOr(zeroAcLaneMask(c), idctPass1Flat(x[0]), x, idctPass1<Vec8>));
 }
 
 BLOCKDCT_INLINE void idctSecondPass(double *out, const Rows &w) {
-  store(out, transpose(flatOr(acIsZero(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>)));
+  store(out, transpose(flatOr(zeroAcLaneMask(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>)));
 }
 
 // Runs first(b) on block b + 1 before second(b, rows) finishes block b. Block b + 1 is

@@ -1,8 +1,75 @@
+// The portable kernel: one block at a time on Wrap32, the rules of fixed_point.h and
+// butterflies.h applied run by run. Every other kernel must give its bits.
+#include <array>
+
+#include "block_runs.h"
 #include "block_transform.h"
-#include "kernels.h"
+#include "butterflies.h"
+#include "kernel.h"
+
+BLOCKDCT_DECLARE_KERNEL(portable)
 
 namespace blockdct::kernels::portable {
+namespace {
 
+// A quantisation table truncated to 32-bit words, once for any number of blocks.
+using TableWords = std::array<Wrap32, kBlockValues>;
+
+TableWords truncTable(const double *table) {
+  TableWords q;
+  for (std::size_t k = 0; k < kBlockValues; ++k) q[k] = Wrap32(truncToInt(table[k]));
+  return q;
+}
+
+void fdctBlock(double *out, const double *in) {
+  Wrap32 w[kBlockValues];
+  for (std::size_t k = 0; k < kBlockValues; ++k) w[k] = Wrap32(truncToInt(in[k]));
+
+  // Columns first, then rows: each pass rounds, so the order is part of the result.
+  for (int u = 0; u < 8; ++u) storeRun(w, contiguous(u), fdctPass1(loadRun(w, contiguous(u))));
+  for (int p = 0; p < 8; ++p) storeRun(w, strided(p), fdctPass2(loadRun(w, strided(p))));
+
+  for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = w[k].value();
+}
+
+// True when positions 1..7 of the run are all zero.
+bool acAllZero(const Run<Wrap32> &run) {
+  for (std::size_t j = 1; j < 8; ++j)
+    if (!(run[j] == Wrap32(0))) return false;
+  return true;
+}
+
+void idctBlock(double *out, const double *coef, const TableWords &q) {
+  Wrap32 c[kBlockValues], w[kBlockValues], s[kBlockValues];
+  for (std::size_t k = 0; k < kBlockValues; ++k) c[k] = lowSigned16(Wrap32(truncToInt(coef[k])));
+
+  // Rows first, then columns, the opposite of the forward order.
+  for (int p = 0; p < 8; ++p) {
+    const Run<Wrap32> cr = loadRun(c, strided(p)), qr = loadRun(q.data(), strided(p));
+    Run<Wrap32> x;
+    for (std::size_t j = 0; j < 8; ++j) x[j] = cr[j] * qr[j];
+    // The shortcut tests the coefficients, not their products with the table.
+    if (acAllZero(cr))
+      x.fill(idctPass1Flat(x[0]));
+    else
+      x = idctPass1(x);
+    storeRun(w, strided(p), x);
+  }
+  for (int u = 0; u < 8; ++u) {
+    Run<Wrap32> y = loadRun(w, contiguous(u));
+    if (acAllZero(y))
+      y.fill(idctPass2Flat(y[0]));
+    else
+      y = idctPass2(y);
+    storeRun(s, contiguous(u), y);
+  }
+
+  for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = s[k].value();
+}
+
+}  // namespace
+
+// Each block is read whole before it is written, so the output may be the input.
 void fdctBlocks(double *out, const double *in, std::size_t count) {
   for (std::size_t b = 0; b < count; ++b) fdctBlock(out + b * kBlockValues, in + b * kBlockValues);
 }

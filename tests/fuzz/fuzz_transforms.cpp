@@ -1,14 +1,13 @@
-// Arbitrary bytes read as doubles: the first 64 are a table, the rest blocks. The
-// single-block transforms must give the reference model's bits, and every batch entry
-// point and every kernel path the same.
+// Arbitrary bytes read as doubles: the first 64 are a table, the rest blocks. Every route
+// into each transform (routes.h), out of place and in place, must give the reference
+// model's bits.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "block_transform.h"
-#include "kernels.h"
 #include "reference_transforms.h"
+#include "routes.h"
 
 using namespace blockdct;
 
@@ -22,6 +21,8 @@ void expectSame(const std::vector<double> &got, const std::vector<double> &expec
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  static const std::vector<testing::ForwardRoute> forwardRoutes = testing::forwardRoutes();
+  static const std::vector<testing::InverseRoute> inverseRoutes = testing::inverseRoutes();
   const std::size_t values = size / sizeof(double);
   // A table and at least one block.
   if (values < 2 * kBlockValues) return 0;
@@ -36,26 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     reference::fdct(&forward[b * kBlockValues], &in[b * kBlockValues]);
     reference::idct(&inverse[b * kBlockValues], &in[b * kBlockValues], table.data());
   }
-  for (std::size_t b = 0; b < count; ++b) fdctBlock(&got[b * kBlockValues], &in[b * kBlockValues]);
-  expectSame(got, forward);
-  for (std::size_t b = 0; b < count; ++b) idctBlock(&got[b * kBlockValues], &in[b * kBlockValues], table.data());
-  expectSame(got, inverse);
-  for (kernels::Path path : kernels::kAllPaths) {
-    if (!kernels::available(path)) continue;
-    kernels::fdctBlocks(path, got.data(), in.data(), count);
+  for (const auto &route : forwardRoutes) {
+    route.call(got.data(), in.data(), count);
     expectSame(got, forward);
-    kernels::idctBlocks(path, got.data(), in.data(), table.data(), count);
+    got = in;
+    route.call(got.data(), got.data(), count);
+    expectSame(got, forward);
+  }
+  for (const auto &route : inverseRoutes) {
+    route.call(got.data(), in.data(), table.data(), count);
     expectSame(got, inverse);
     got = in;
-    kernels::fdctBlocks(path, got.data(), got.data(), count);
-    expectSame(got, forward);
-    got = in;
-    kernels::idctBlocks(path, got.data(), got.data(), table.data(), count);
+    route.call(got.data(), got.data(), table.data(), count);
     expectSame(got, inverse);
   }
-  fdctBlocks(got.data(), in.data(), count);
-  expectSame(got, forward);
-  idctBlocks(got.data(), in.data(), table.data(), count);
-  expectSame(got, inverse);
   return 0;
 }

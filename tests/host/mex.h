@@ -56,7 +56,6 @@ struct mxArray;
 extern "C" {
 MEXFUNCTION_LINKAGE void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
 
-mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
 mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
                               mxComplexity complexity);
 mxArray *mxCreateUninitNumericArray(standinUninitDim ndim, STANDIN_DIMS_CONST standinUninitDim *dims,

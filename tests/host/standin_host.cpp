@@ -141,11 +141,6 @@ mxArray *mxCreateUninitNumericArray(standinUninitDim ndim, STANDIN_DIMS_CONST st
   return mxCreateNumericArray(static_cast<mwSize>(ndim), narrowed.data(), classid, complexity);
 }
 
-mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity) {
-  const mwSize dims[2] = {m, n};
-  return mxCreateNumericArray(2, dims, mxDOUBLE_CLASS, complexity);
-}
-
 void mxDestroyArray(mxArray *a) {
   auto &arrays = standin::host().arrays;
   for (auto it = arrays.begin(); it != arrays.end(); ++it)

@@ -2,18 +2,8 @@
 % argument classes. Run with the plug-in folder on the path; exits non-zero on failure.
 1;
 
-function r = tally(ok, what)
-  persistent counts
-  if isempty(counts), counts = [0 0]; end
-  if nargin > 0
-    counts(2 - logical(ok)) += 1;
-    if !ok, printf('FAILED: %s\n', what); end
-  end
-  r = counts;
-end
-
 function expectEqual(got, expected, what)
-  tally(strcmp(class(got), class(expected)) && isequal(size(got), size(expected)) ...
+  check(strcmp(class(got), class(expected)) && isequal(size(got), size(expected)) ...
         && isequal(got, expected), what);
 end
 
@@ -27,16 +17,16 @@ function expectError(f, message, what, nout)
       out = cell(1, nout);
       [out{:}] = f();
     end
-    tally(false, [what ': no error']);
+    check(false, [what ': no error']);
   catch err
-    tally(strcmp(err.message, message), sprintf('%s: got "%s"', what, err.message));
+    check(strcmp(err.message, message), sprintf('%s: got "%s"', what, err.message));
   end
 end
 
 % Loaded by file name, as MEX files.
-tally(exist('DCT') == 3 && exist('IDCT') == 3, 'DCT and IDCT are MEX files on the path');
+check(exist('DCT') == 3 && exist('IDCT') == 3, 'DCT and IDCT are MEX files on the path');
 [~, base, ext] = fileparts(which('DCT'));
-tally(strcmp([base ext], 'DCT.mex'), 'DCT resolves to DCT.mex');
+check(strcmp([base ext], 'DCT.mex'), 'DCT resolves to DCT.mex');
 
 % Worked results. The host's row r, column c is storage index r + 8c.
 dc = @(v) [v zeros(1, 7); zeros(7, 8)];
@@ -102,6 +92,57 @@ expectEqual(DCT(A > 20), DCT(double(A > 20)), 'DCT of logical');
 expectEqual(IDCT(S, [A(:); 99]'), IDCT(S, A), 'IDCT with a 1x65 table');
 expectEqual(IDCT(S, reshape(A, 4, 4, 4)), IDCT(S, A), 'IDCT with a 4x4x4 table');
 
+% Both ends of every class's range, against results worked out by hand from the values
+% that double() gives: a block of one value v has the DC term of its truncation t alone,
+% 256 t wrapping modulo 2^32, plus 2, shifted right by 2 (64 t while |t| < 2^23); a
+% coefficient block of DC c alone, with table entry q, gives 64 equal samples from the
+% low 16 bits of c's truncation times q's, as 32-bit words.
+function x = wrap32(x)
+  x = mod(x, 2 ^ 32);
+  x -= 2 ^ 32 * (x >= 2 ^ 31);
+end
+function t = truncated(v)
+  if v > -2147483649 && v < 2147483648
+    t = fix(v);
+  else
+    t = -2 ^ 31;
+  end
+end
+function Y = constantBlockDct(v)
+  Y = zeros(8);
+  Y(1) = floor(wrap32(256 * truncated(v) + 2) / 4);
+end
+function S = dcOnlyIdct(c, q)
+  low16 = mod(truncated(c), 2 ^ 16);
+  low16 -= 2 ^ 16 * (low16 >= 2 ^ 15);
+  flat = wrap32(4 * wrap32(low16 * truncated(q)));
+  S = min(max(floor(wrap32(flat + 16) / 32) + 128, 0), 255) * ones(8);
+end
+
+ends = {};
+for cls = {'int8', 'uint8', 'int16', 'uint16', 'int32', 'uint32', 'int64', 'uint64'}
+  ends(end + 1, :) = {intmin(cls{1}), cls{1}};
+  ends(end + 1, :) = {intmax(cls{1}), cls{1}};
+end
+for v = {-realmax('single'), realmax('single'), single(2 ^ -149), -single(2 ^ -149), single(NaN), ...
+         single(Inf), -single(Inf), true, false}
+  ends(end + 1, :) = {v{1}, class(v{1})};
+end
+for e = ends'
+  [v, cls] = e{:};
+  name = sprintf('%s %s', cls, num2str(double(v), 20));
+  expectEqual(DCT(repmat(v, 8, 8)), constantBlockDct(double(v)), ['DCT of ' name ' everywhere']);
+  if islogical(v)
+    C = false(8);
+  else
+    C = zeros(8, cls);
+  end
+  C(1) = v;
+  expectEqual(IDCT(C, ones(8)), dcOnlyIdct(double(v), 1), ['IDCT of DC ' name]);
+  expectEqual(IDCT([1 zeros(1, 7); zeros(7, 8)], repmat(v, 8, 8)), dcOnlyIdct(1, double(v)), ...
+              ['IDCT with a table of ' name]);
+end
+
 % Stacks: each block of an 8x8xN... array is transformed as if alone.
 rand('seed', 1180);
 X = round(rand(8, 8, 3, 2) * 510 - 255) + 0.25;
@@ -112,13 +153,10 @@ singles = true;
 for k = 1:6
   singles = singles && isequal(Y(:, :, k), DCT(X(:, :, k))) && isequal(S(:, :, k), IDCT(X(:, :, k), Q));
 end
-tally(singles && isequal(size(Y), [8 8 3 2]) && isequal(size(S), [8 8 3 2]), 'stacks agree with single calls');
+check(singles && isequal(size(Y), [8 8 3 2]) && isequal(size(S), [8 8 3 2]), 'stacks agree with single calls');
 expectEqual(DCT(zeros(8, 8, 0)), zeros(8, 8, 0), 'DCT of an empty stack');
 expectEqual(IDCT(zeros(8, 8, 0), Q), zeros(8, 8, 0), 'IDCT of an empty stack');
 expectEqual(DCT(int16(X)), DCT(double(int16(X))), 'DCT of an int16 stack');
 expectEqual(IDCT(single(X), Q), IDCT(double(single(X)), Q), 'IDCT of a single stack');
 expectError(@() DCT(zeros(8, 4, 2)), 'DCT: Input argument must be an 8 by 8 array.', 'DCT of 8x4x2');
-
-counts = tally();
-printf('%d passed, %d failed\n', counts(1), counts(2));
-exit(counts(2) > 0);
+check();

@@ -67,14 +67,12 @@ if isnan(stride), stride = 1; end
 kinds = argumentKinds();
 tables = {ones(8), uint8(ones(1, 64)), 1:2, reshape(1:64, 4, 4, 4), [], complex(ones(8), 1), ...
           'abcdefgh', {1}, single(ones(8)), true(8), nan(8), sparse(ones(8))};
-calls = 0; refusals = 0; failures = 0;
-function [calls, refusals, failures] = record(calls, refusals, failures, refused, ok, what)
+calls = 0; refusals = 0;
+% Each call is one check, printed only when it fails.
+function [calls, refusals] = record(calls, refusals, refused, ok, what)
   calls += 1;
   refusals += refused;
-  if !ok
-    failures += 1;
-    printf('FAILED: %s\n', what);
-  end
+  check(ok, what, false);
 end
 
 plugins = {@DCT, @IDCT};
@@ -82,21 +80,20 @@ names = {'DCT', 'IDCT'};
 for p = 1:2
   for nout = 0:2
     [r, ok, w] = tryCall(plugins{p}, names{p}, {}, nout);
-    [calls, refusals, failures] = record(calls, refusals, failures, r, ok, w);
+    [calls, refusals] = record(calls, refusals, r, ok, w);
     for a = 1:numel(kinds)
       [r, ok, w] = tryCall(plugins{p}, names{p}, kinds(a), nout);
-      [calls, refusals, failures] = record(calls, refusals, failures, r, ok, w);
+      [calls, refusals] = record(calls, refusals, r, ok, w);
       for t = 1:numel(tables)
         if mod(a * numel(tables) + t, stride) != 0, continue; end
         [r, ok, w] = tryCall(plugins{p}, names{p}, [kinds(a), tables(t)], nout);
-        [calls, refusals, failures] = record(calls, refusals, failures, r, ok, w);
+        [calls, refusals] = record(calls, refusals, r, ok, w);
       end
       [r, ok, w] = tryCall(plugins{p}, names{p}, [kinds(a), {ones(8), ones(8)}], nout);
-      [calls, refusals, failures] = record(calls, refusals, failures, r, ok, w);
+      [calls, refusals] = record(calls, refusals, r, ok, w);
     end
   end
 end
 
 printf('sweep: %d calls, %d refusals, %d results\n', calls, refusals, calls - refusals);
-printf('%d passed, %d failed\n', calls - failures, failures);
-exit(failures > 0);
+check();
