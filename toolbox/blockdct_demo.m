@@ -5,9 +5,12 @@ function varargout = blockdct_demo(image, outfile, region)
 %   subtracts 128, takes DCT, quantises with the example luminance table of the JPEG
 %   standard scaled to each quality q (BLOCKDCT_TABLE, BLOCKDCT_QUANTISE),
 %   reconstructs with IDCT and the same table, and puts the image back together
-%   (BLOCKDCT_IMAGE). For q = 10, 25, 50, 75, 90 and 100 it prints the PSNR, the share
-%   of zero coefficients and the time per image, and writes two pictures into the
-%   current folder:
+%   (BLOCKDCT_IMAGE). For q = 10, 25, 50, 75, 90 and 100 it also runs the same round
+%   trip in one pass each way (BLOCKDCT_ENCODE, BLOCKDCT_DECODE) and checks that it
+%   gives the same coefficients and the same image. It prints the PSNR, the share of
+%   zero coefficients and the time per image of both forms, then whether the fused
+%   form's results were identical and the median of its times against the composed
+%   chain's, and writes two pictures into the current folder:
 %     blockdct_demo.png          the original and the six reconstructions, each
 %                                captioned with its quality and PSNR, and below them
 %                                the same small region of each enlarged (nearest
@@ -29,7 +32,8 @@ function varargout = blockdct_demo(image, outfile, region)
 %   S for REGION = [ROW COL S]; by default, the square on the block grid where
 %   q = 25 differs most from the original. IMAGE '' is the synthetic image.
 %   RESULTS = BLOCKDCT_DEMO(...) returns the table as a struct array with the fields
-%   quality, psnr, zeros and seconds.
+%   quality, psnr, zeros, seconds (the composed chain's time) and fusedSeconds (the
+%   fused round trip's).
 %
 %   The captions are drawn on an invisible figure and printed (in Octave with the
 %   gnuplot toolkit), at one size whatever the image's shape. Where nothing can be
@@ -44,7 +48,8 @@ function varargout = blockdct_demo(image, outfile, region)
 %     img = uint16(256 * (100 + 80 * sin((1:120)' / 7) * cos((1:300) / 11)));
 %     blockdct_demo(img, 'wide.png', [41 121]);   % scaled from uint16, and says so
 %
-%   See also BLOCKDCT_BLOCKS, BLOCKDCT_TABLE, BLOCKDCT_QUANTISE, DCT, IDCT.
+%   See also BLOCKDCT_BLOCKS, BLOCKDCT_TABLE, BLOCKDCT_QUANTISE, DCT, IDCT,
+%   BLOCKDCT_ENCODE, BLOCKDCT_DECODE.
 
   if nargin < 1 || isempty(image)
     [img, source] = deal(syntheticImage(250, 375), 'synthetic test image');
@@ -62,24 +67,34 @@ function varargout = blockdct_demo(image, outfile, region)
   end
   region = checkRegion(region, size(gray));
 
-  % Both plug-ins are loaded before anything is timed. The coefficients do not depend on
-  % the quality: they are computed once, and their time counts towards every round trip.
+  % The plug-ins are loaded before anything is timed. The coefficients do not depend on
+  % the quality: they are computed once, and their time counts towards every composed
+  % round trip. The fused round trip starts from the image at every quality.
   warmup = IDCT(DCT(zeros(8)), ones(8)); %#ok<NASGU>
+  warmup = blockdct_decode(blockdct_encode(uint8(0), ones(8)), ones(8), [1 1]); %#ok<NASGU>
   tic;
   Y = DCT(blockdct_blocks(gray) - 128);
   forward = toc;
   qualities = [10 25 50 75 90 100];
   reconstructions = cell(1, numel(qualities));
-  results = struct('quality', {}, 'psnr', {}, 'zeros', {}, 'seconds', {});
+  differ = [];
+  results = struct('quality', {}, 'psnr', {}, 'zeros', {}, 'seconds', {}, 'fusedSeconds', {});
   for k = 1:numel(qualities)
     Q = blockdct_table(qualities(k));
     tic;
     C = blockdct_quantise(Y, Q);
     out = uint8(blockdct_image(IDCT(C, Q), size(gray)));
     seconds = forward + toc;
+    tic;
+    fusedC = blockdct_encode(gray, Q);
+    fusedOut = blockdct_decode(fusedC, Q, size(gray));
+    fusedSeconds = toc;
+    if ~isequal(double(fusedC), C) || ~isequal(fusedOut, out)
+      differ(end + 1) = qualities(k); %#ok<AGROW>
+    end
     err = double(out) - double(gray);
     results(k) = struct('quality', qualities(k), 'psnr', 10 * log10(255^2 / mean(err(:) .^ 2)), ...
-                        'zeros', mean(C(:) == 0), 'seconds', seconds);
+                        'zeros', mean(C(:) == 0), 'seconds', seconds, 'fusedSeconds', fusedSeconds);
     reconstructions{k} = out;
   end
 
@@ -87,10 +102,18 @@ function varargout = blockdct_demo(image, outfile, region)
   for k = 1:numel(notes)
     fprintf('converted: %s\n', notes{k});
   end
-  fprintf('%8s %10s %14s %12s\n', 'quality', 'PSNR (dB)', 'zero coefs', 'ms / image');
+  fprintf('%8s %10s %14s %12s %10s\n', 'quality', 'PSNR (dB)', 'zero coefs', 'ms / image', 'fused ms');
   for r = results
-    fprintf('%8d %10.2f %13.1f%% %12.2f\n', r.quality, r.psnr, 100 * r.zeros, 1000 * r.seconds);
+    fprintf('%8d %10.2f %13.1f%% %12.2f %10.2f\n', r.quality, r.psnr, 100 * r.zeros, 1000 * r.seconds, ...
+            1000 * r.fusedSeconds);
   end
+  if isempty(differ)
+    verdict = 'identical coefficients and images';
+  else
+    verdict = sprintf('DIFFERENT results at q = %s', strjoin(arrayfun(@num2str, differ, 'UniformOutput', false), ', '));
+  end
+  fprintf('fused encode/decode: %s, %.2f ms per image against %.2f ms composed (median of the six)\n', verdict, ...
+          1000 * median([results.fusedSeconds]), 1000 * median([results.seconds]));
   if ~isempty(outfile)
     folder = fileparts(outfile);
     if ~isempty(folder) && ~exist(folder, 'dir')

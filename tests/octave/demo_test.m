@@ -14,6 +14,10 @@ unwind_protect
   check(isequal(rand('state'), before), 'the random number state is left as it was');
   check(isequal(get(0, 'Children'), figures), 'no figure is left behind');
   check(!isempty(strfind(text, out)) && !isempty(strfind(text, 'demo_curves.png')), 'it names both pictures');
+  rows = regexp(text, '\n +\d+ +[\d.]+ +[\d.]+% +[\d.]+ +[\d.]+(?=\n)', 'match');
+  check(!isempty(strfind(text, 'ms / image   fused ms')) && numel(rows) == 6 && ...
+        !isempty(regexp(text, 'fused encode/decode: identical coefficients and images, [\d.]+ ms per image against [\d.]+ ms composed', 'once')), ...
+        'the table shows both round trips'' times, and the fused one gave the composed results');
 
   % Two rows of four 250 x 375 tiles, a row of seven 192-pixel crops, captions, gaps.
   m = imread(out);
@@ -80,6 +84,7 @@ unwind_protect
   rgb = uint8(rand(37, 53, 3) * 255);
   text = evalc('r = blockdct_demo(rgb, '''');');
   check(!isempty(strfind(text, '37 x 53, 35 blocks')) && numel(r) == 6, 'RGB image of 37 x 53');
+  check(!isempty(strfind(text, 'fused encode/decode: identical')), 'the fused round trip is identical on 37 x 53 too');
 unwind_protect_cleanup
   cd(here);
   confirm_recursive_rmdir(false);

@@ -1,11 +1,17 @@
-% The README's round-trip example runs as it stands, on a picture written for it, and the
-% README's equivalences with im2col and col2im hold. BLOCKDCT_README names the README.
+% The README's round-trip example runs as it stands, on a picture written for it, its fused
+% form after it gives the same arrays, and the README's equivalences with im2col and col2im
+% hold. BLOCKDCT_README names the README.
 text = fileread(getenv('BLOCKDCT_README'));
-marker = strfind(text, '<!-- round-trip example');
-check(numel(marker) == 1, 'the README marks its example');
-fences = strfind(text(marker:end), '```');
-code = text(marker + fences(1) - 1:marker + fences(2) - 2);
-code = code(find(code == sprintf('\n'), 1) + 1:end);
+markers = {'<!-- round-trip example', '<!-- fused round-trip example'};
+blocks = cell(size(markers));
+for k = 1:numel(markers)
+  marker = strfind(text, markers{k});
+  check(numel(marker) == 1, ['the README marks its example once: ' markers{k}]);
+  fences = strfind(text(marker:end), '```');
+  block = text(marker + fences(1) - 1:marker + fences(2) - 2);
+  blocks{k} = block(find(block == sprintf('\n'), 1) + 1:end);
+end
+[code, fused] = deal(blocks{:});
 
 folder = tempname();
 mkdir(folder);
@@ -27,6 +33,10 @@ unwind_protect
   check(exist('psnr_db', 'var') && psnr_db > 25 && psnr_db < 60, sprintf('the example''s PSNR is %.2f dB', psnr_db));
   check(!isempty(strfind(output, 'psnr_db =')), 'the example shows its PSNR');
   check(isequal(size(imread('photo_q75.png')), [150 203]), 'the example writes its picture');
+  composed = {C, out};
+  evalc(fused);
+  check(isa(C, 'int16') && isequal(double(C), composed{1}) && isa(out, 'uint8') && isequal(out, composed{2}), ...
+        'the fused example gives the composed example''s coefficients and image');
 unwind_protect_cleanup
   cd(here);
   confirm_recursive_rmdir(false);
