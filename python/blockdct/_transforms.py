@@ -17,52 +17,54 @@ BAD_OUTPUT = "Output array must be a writable C-contiguous float64 array of the 
 
 def _real_array(a, message):
     """a as an ndarray (no copy when it is one), or a TypeError if it is not real numbers."""
-    try:
-        array = np.asarray(a)
-    except (TypeError, ValueError) as error:  # ragged sequences and the like
-        raise TypeError(message) from error
-    if array.dtype.kind not in _REAL_KINDS:
+    if type(a) is not np.ndarray:
+        try:
+            a = np.asarray(a)
+        except (TypeError, ValueError) as error:  # ragged sequences and the like
+            raise TypeError(message) from error
+    if a.dtype.kind not in _REAL_KINDS:
         raise TypeError(message)
-    return array
-
-
-def _blocks(a, message):
-    if a.ndim < 2 or a.shape[-2:] != (8, 8):
-        raise ValueError(f"{message} Its shape is {a.shape}, which does not end in (8, 8).")
     return a
 
 
-def _output(out, a):
-    """out checked, or a new C-contiguous float64 array of a's shape."""
-    if out is None:
-        return np.empty(a.shape, dtype=np.float64)
-    usable = (
-        isinstance(out, np.ndarray)
-        and out.dtype == np.float64
-        and out.dtype.isnative
-        and out.flags.c_contiguous
-        and out.flags.writeable
-        and out.shape == a.shape
-    )
-    if not usable:
-        raise ValueError(f"{BAD_OUTPUT} The input's shape is {a.shape}.")
-    return out
+def _blocks(a, message):
+    if a.shape[-2:] != (8, 8):
+        raise ValueError(f"{message} Its shape is {a.shape}, which does not end in (8, 8).")
+    return a
 
 
 def _readable_beside(a, out):
     """a, or a copy of it where writing out block by block would change a before it is read.
 
-    Writing into a itself is safe; only another view of the same memory needs the copy.
+    The extension checks out itself before it writes anything. Writing into a itself is
+    safe; only another view of the same memory needs the copy.
     """
+    if not isinstance(out, np.ndarray):
+        raise ValueError(f"{BAD_OUTPUT} The input's shape is {a.shape}.")
+    if out is a or not np.may_share_memory(a, out):
+        return a
     same = (
         a.dtype == np.float64
         and a.dtype.isnative
         and a.flags.c_contiguous
         and a.__array_interface__["data"][0] == out.__array_interface__["data"][0]
     )
-    if not same and np.may_share_memory(a, out):
-        return a.copy()
-    return a
+    return a if same else a.copy()
+
+
+def _call(transform, a, out, *rest):
+    if out is None:
+        out = np.empty(a.shape)
+        transform(a, *rest, out)
+        return out
+    a = _readable_beside(a, out)
+    try:
+        transform(a, *rest, out)
+    except ValueError as error:
+        if str(error) == BAD_OUTPUT:
+            raise ValueError(f"{BAD_OUTPUT} The input's shape is {a.shape}.") from None
+        raise
+    return out
 
 
 def dct(a, out=None):
@@ -104,10 +106,7 @@ def dct(a, out=None):
     >>> y[0, 0], np.count_nonzero(y)
     (8192.0, 1)
     """
-    a = _blocks(_real_array(a, NOT_REAL_NUMERIC), DCT_SHAPE)
-    result = _output(out, a)
-    _ext.fdct(_readable_beside(a, result), result)
-    return result
+    return _call(_ext.fdct, _blocks(_real_array(a, NOT_REAL_NUMERIC), DCT_SHAPE), out)
 
 
 def idct(c, q, out=None):
@@ -155,6 +154,4 @@ def idct(c, q, out=None):
     q = _real_array(q, TABLE_NOT_REAL_NUMERIC)
     if q.shape != (8, 8):
         raise ValueError(f"{BAD_TABLE} Its shape is {q.shape}.")
-    result = _output(out, c)
-    _ext.idct(_readable_beside(c, result), q, result)
-    return result
+    return _call(_ext.idct, c, out, q)
