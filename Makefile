@@ -7,6 +7,7 @@
 #                  threads, the portable kernel alone, and the cross targets
 #   make cross     the library, the gateways and every C++ suite for i386, win64, arm64
 #   make scilab    the plug-ins for Scilab, in build-scilab/scilab
+#   make python    the Python package, installed into build/python/venv, and its wheel
 #   make dist      the Octave package, build/dist/blockdct-<version>.tar.gz
 #   make bench     speed figures (and the codec round trip's peak memory)
 #   make sanitize  the whole suite under ASan and UBSan, Octave included
@@ -21,6 +22,10 @@ OCTAVE := octave-cli --norc --quiet --no-window-system --no-history
 CTEST := ctest --output-on-failure -j $(JOBS)
 DEPS := tools/install-deps.sh
 QUIETLY := tools/quietly.sh
+# Debian's Python, which sees Debian's NumPy; another python3 may come first on PATH.
+PYTHON := /usr/bin/python3
+PYBUILD := $(BUILD)/python
+PYENV := env PIP_DISABLE_PIP_VERSION_CHECK=1 PYTHONDONTWRITEBYTECODE=1
 
 # configure/compile TREE, FLAGS: the build's own output goes to TREE/*.log, shown on failure.
 configure = $(QUIETLY) $(1)/configure.log cmake -S . -B $(1) -DBLOCKDCT_WERROR=ON $(2) $(CMAKE_FLAGS)
@@ -31,7 +36,7 @@ suite = $(call configure,$(1),$(2)) && $(call compile,$(1)) && echo "== $(1)" &&
 plugins_only = -DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=OFF
 
 .PHONY: all build test test-intro test-release demo dist bench sanitize clang-checks threads \
-        portable cross scilab fuzz clean $(addprefix cross-,$(CROSS_TARGETS))
+        portable cross scilab python test-python fuzz clean $(addprefix cross-,$(CROSS_TARGETS))
 
 all: build
 
@@ -42,14 +47,14 @@ build:
 	@echo "Built $(BUILD)/plugins/DCT.mex and IDCT.mex: addpath('$(CURDIR)/$(BUILD)/plugins')"
 
 # The release suite runs last, so that its summary closes the output.
-test: test-intro portable threads clang-checks sanitize cross test-release
+test: test-intro portable threads clang-checks sanitize cross test-python test-release
 
 test-intro:
 	@echo "make test: the portable-kernel, ThreadSanitizer, clang and g++ sanitizer suites,"
 	@echo "then i386, win64 (Wine) and arm64 (qemu), then the release suite with Octave and"
 	@echo "Scilab. About 5 minutes on 15 cores and 20 on 2, plus a few for the packages the"
 	@echo "first time."
-	@$(DEPS) test cross
+	@$(DEPS) test cross python
 
 test-release:
 	@$(DEPS) test
@@ -90,6 +95,33 @@ scilab:
 	@$(call compile,build-scilab)
 	@echo "Built build-scilab/scilab/libblockdct.so: exec('$(CURDIR)/build-scilab/scilab/loader.sce', -1)"
 
+# The package built by pip through the project's CMake, into a virtual environment that
+# sees Debian's NumPy, and the wheel, built the same way.
+python:
+	@$(DEPS) python
+	@test -x $(PYBUILD)/venv/bin/python || $(PYTHON) -m venv --system-site-packages $(PYBUILD)/venv
+	@$(QUIETLY) $(PYBUILD)/install.log $(PYENV) $(PYBUILD)/venv/bin/python -m pip install \
+	  --no-build-isolation --no-deps --force-reinstall ./python
+	@rm -rf $(PYBUILD)/dist
+	@$(QUIETLY) $(PYBUILD)/wheel.log $(PYENV) $(PYBUILD)/venv/bin/python -m build --wheel --no-isolation \
+	  --outdir $(PYBUILD)/dist python
+	@echo "Installed blockdct into $(PYBUILD)/venv, and its wheel into $(PYBUILD)/dist:"
+	@echo "  $(PYBUILD)/venv/bin/python -c 'import blockdct; help(blockdct)'"
+
+# The Python suite, on the wheel installed into a fresh environment, against the reference
+# model's answers and the Octave plug-ins' results that build-python/python-fixture holds.
+test-python: python
+	@$(DEPS) test
+	@$(call configure,build-python,-DBLOCKDCT_PYTHON=ON -DBLOCKDCT_TESTS=ON -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=OFF)
+	@$(QUIETLY) build-python/fixtures.log cmake --build build-python -j $(JOBS) --target python_fixtures
+	@rm -rf $(PYBUILD)/venv-wheel
+	@$(PYTHON) -m venv --system-site-packages $(PYBUILD)/venv-wheel
+	@$(QUIETLY) $(PYBUILD)/wheel-install.log $(PYENV) $(PYBUILD)/venv-wheel/bin/python -m pip install --no-index \
+	  $(PYBUILD)/dist/blockdct-*.whl
+	@echo "== the Python suite, on the wheel in $(PYBUILD)/venv-wheel"
+	@cd $(PYBUILD) && $(PYENV) BLOCKDCT_FIXTURE_DIR=$(CURDIR)/build-python/python-fixture BLOCKDCT_SOURCE_DIR=$(CURDIR) \
+	  venv-wheel/bin/python -m pytest -p no:cacheprovider -q -rs $(CURDIR)/python/tests
+
 # The fuzz targets alone, in a clang tree of their own; the runs and corpus sizes close it.
 fuzz:
 	@$(DEPS) test
@@ -109,14 +141,15 @@ dist:
 	@$(DEPS) build
 	tools/make-dist.sh $(CURDIR)/$(BUILD)/dist
 
-# Speed figures: the library's kernels, then whole images through the host.
-bench:
+# Speed figures: the library's kernels, whole images through the host, then Python's.
+bench: python
 	@$(DEPS) bench
 	@$(call configure,build-bench,-DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=ON -DBLOCKDCT_SCILAB=OFF)
 	@$(call compile,build-bench)
 	build-bench/bench/transform_bench --benchmark_color=false
 	$(OCTAVE) --eval "addpath('$(CURDIR)/build-bench/plugins', '$(CURDIR)/build-bench/bench'); run('$(CURDIR)/bench/host_bench.m')"
 	$(OCTAVE) --eval "addpath('$(CURDIR)/build-bench/plugins', '$(CURDIR)/toolbox'); run('$(CURDIR)/bench/codec_bench.m')"
+	$(PYBUILD)/venv/bin/python bench/python_bench.py
 
 clean:
 	rm -rf $(BUILD) build-*/

@@ -8,6 +8,7 @@
 #   cross   the i386, win64 and arm64 compilers, and Wine and qemu to run what they build
 #   bench   build, and Google Benchmark
 #   scilab  build, and Scilab with its MEX headers
+#   python  the Python package: its headers, NumPy, pybind11, pip, venv, build, pytest, Dask
 set -euo pipefail
 
 build=(cmake g++ make octave octave-dev)
@@ -20,6 +21,8 @@ test=("${demo[@]}" "${scilab[@]}" clang libclang-rt-dev libgtest-dev googletest
 cross=(googletest g++-12-multilib g++-mingw-w64-x86-64-posix g++-aarch64-linux-gnu
        wine wine64 qemu-user-static)
 bench=("${build[@]}" libbenchmark-dev)
+python=(cmake g++ make python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pip python3-venv
+        python3-build python3-pytest python3-dask)
 
 wanted=()
 for group in "$@"; do
@@ -30,6 +33,7 @@ for group in "$@"; do
     cross) wanted+=("${cross[@]}") ;;
     bench) wanted+=("${bench[@]}") ;;
     scilab) wanted+=("${scilab[@]}") ;;
+    python) wanted+=("${python[@]}") ;;
     *) echo "install-deps.sh: no group '$group'" >&2; exit 2 ;;
   esac
 done
@@ -44,5 +48,5 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${need[*]}"
-"${sudo[@]}" apt-get update -q >/dev/null
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${need[@]}" >/dev/null

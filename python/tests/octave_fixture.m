@@ -1,0 +1,74 @@
+% Writes generated images and blocks, and what the Octave plug-ins and helpers make of them,
+% into BLOCKDCT_FIXTURE_DIR, for the Python suite to compare with. Each array is one file,
+% NAME.f64: little-endian doubles, first the number of dimensions and the dimensions, then
+% the values in Octave's (column-major) order. Run with the plug-ins and the toolbox on the
+% path.
+folder = getenv('BLOCKDCT_FIXTURE_DIR');
+if !exist(folder, 'dir')
+  mkdir(folder);
+end
+
+function put(folder, name, value)
+  f = fopen(fullfile(folder, [name '.f64']), 'w', 'ieee-le');
+  fwrite(f, [ndims(value), size(value)], 'double');
+  fwrite(f, double(value), 'double');
+  fclose(f);
+end
+
+state = rand('state');
+rand('state', 29);
+
+% Images: each goes through the helpers and both plug-ins with its own table.
+[x, y] = meshgrid(1:45, 1:37);
+images = struct( ...
+  'name', {'grey', 'real', 'rgb', 'mask'}, ...
+  'value', {uint8(min(255, max(0, 120 + 90 * sin(x / 7) .* cos(y / 5) + 30 * rand(37, 45)))), ...
+            (rand(20, 16) - 0.5) * 700, ...
+            uint8(255 * rand(17, 9, 3)), ...
+            rand(11, 13) > 0.5}, ...
+  'quality', {75, 30, 90, 10}, ...
+  'kind', {'luma', 'chroma', 'luma', 'chroma'});
+for im = images
+  S = blockdct_blocks(im.value);
+  Q = blockdct_table(im.quality, im.kind);
+  Y = DCT(S - 128);
+  C = blockdct_quantise(Y, Q);
+  R = IDCT(C, Q);
+  put(folder, [im.name '_image'], im.value);
+  put(folder, [im.name '_blocks'], S);
+  put(folder, [im.name '_dct'], Y);
+  put(folder, [im.name '_quantised'], C);
+  put(folder, [im.name '_idct'], R);
+  put(folder, [im.name '_back'], blockdct_image(R, size(im.value)));
+end
+
+% Every table: tables(:, :, q, 1) luma, tables(:, :, q, 2) chroma.
+tables = zeros(8, 8, 100, 2);
+for q = 1:100
+  tables(:, :, q, 1) = blockdct_table(q);
+  tables(:, :, q, 2) = blockdct_table(q, 'chroma');
+end
+put(folder, 'tables', tables);
+put(folder, 'zigzag', blockdct_zigzag());
+
+% Stacks of blocks, wide values among them, in double and in other classes.
+A = round((rand(8, 8, 300) - 0.5) .* 2 .^ (rand(1, 1, 300) * 28 + 4));
+A(:, :, 1:60) = floor(rand(8, 8, 60) * 256) - 128;
+C = round((rand(8, 8, 300) - 0.5) * 100) .* (rand(8, 8, 300) < 0.25);
+C(:, :, 201:300) = round((rand(8, 8, 100) - 0.5) * 2 ^ 20);
+Q = 1 + floor(rand(8) * 60);
+F = (rand(8, 8, 50) - 0.5) * 3e5;
+put(folder, 'dct_in', A);
+put(folder, 'dct_out', DCT(A));
+put(folder, 'dct_int16_out', DCT(int16(A)));
+put(folder, 'dct_single_in', F);
+put(folder, 'dct_single_out', DCT(single(F)));
+put(folder, 'idct_coef', C);
+put(folder, 'idct_table', Q);
+put(folder, 'idct_out', IDCT(C, Q));
+put(folder, 'idct_int32_uint8_out', IDCT(int32(C), uint8(Q)));
+% Quantisation where half of the quotients are halves, which round away from zero.
+H = (floor(rand(8, 8, 20) * 64) - 32) * 8 + 4 * (rand(8, 8, 20) < 0.5);
+put(folder, 'halves_in', H);
+put(folder, 'halves_out', blockdct_quantise(H, ones(8)));
+rand('state', state);

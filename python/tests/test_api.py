@@ -1,0 +1,203 @@
+"""The calls' contract: worked examples that fix the orientation, every refusal with its
+message (a refused call writes nothing), inputs never written, and the docstrings'
+examples."""
+
+import doctest
+
+import numpy as np
+import pytest
+
+import blockdct
+from blockdct import _helpers, _transforms
+
+
+def block(entries, fill=0.0):
+    """An 8x8 float64 block, fill everywhere but at the given {(row, col): value}."""
+    b = np.full((8, 8), float(fill))
+    for (r, c), v in entries.items():
+        b[r, c] = v
+    return b
+
+
+RAMP = np.arange(64.0).reshape(8, 8).T  # row r, column c holds r + 8c
+
+
+def test_forward_worked_examples():
+    y = blockdct.dct(RAMP)
+    assert y[0, 0] == 2016
+    assert list(y[1:, 0]) == [-146, 0, -16, 0, -4, 0, -2]  # down the first column
+    assert list(y[0, 1:]) == [-1166, 0, -122, 0, -36, 0, -9]  # along the first row
+    assert np.count_nonzero(y) == 9
+    y = blockdct.dct(block({(0, 0): 100}))
+    assert list(y[0]) == [100, 139, 131, 118, 100, 79, 54, 28]
+    assert (y[3, 6], y[6, 3], y[1, 7]) == (64, 63, 38)
+    assert np.array_equal(blockdct.dct(np.full((8, 8), 128)), block({(0, 0): 8192}))
+
+
+IDCT_CASES = [
+    # coefficients, table, every sample (or, for a list, a column's samples top to bottom in
+    # every column, or a row's left to right in every row)
+    (block({}), block({}, 7), 128),
+    (block({(0, 0): 4}), block({}, 1), 129),
+    (block({(0, 0): -4}), block({}, 1), 128),
+    (block({(0, 0): 12}), block({}, 1), 130),
+    (block({(0, 0): -12}), block({}, 1), 127),
+    (block({(0, 0): 2000}), block({}, 1), 255),
+    (block({(0, 0): -2000}), block({}, 1), 0),
+    (block({(0, 0): 65544}), block({}, 1), 129),
+    (block({(0, 0): 40000}), block({}, 1), 0),
+    (block({(0, 0): np.nan}), block({}, 1), 128),
+    (block({(0, 0): 1}), block({(0, 0): 65537}, 1), 255),
+    (block({(0, 0): 1}), block({(0, 0): 2.0 ** 18}, 1), 255),
+    (block({(0, 0): 1, (0, 1): 1}), block({(0, 0): 2.0 ** 18, (0, 1): 0}, 1), 0),
+    (block({(1, 0): 16}), block({}, 1), ("down", [131, 130, 130, 129, 127, 126, 126, 125])),
+    (block({(0, 1): 16}), block({}, 1), ("across", [131, 130, 130, 129, 127, 126, 126, 125])),
+]
+
+
+@pytest.mark.parametrize("k", range(len(IDCT_CASES)))
+def test_inverse_worked_examples(k):
+    c, q, want = IDCT_CASES[k]
+    got = blockdct.idct(c, q)
+    if isinstance(want, tuple):
+        line = np.array(want[1], dtype=float)
+        expected = np.tile(line[:, None], (1, 8)) if want[0] == "down" else np.tile(line, (8, 1))
+    else:
+        expected = np.full((8, 8), float(want))
+    assert np.array_equal(got, expected), f"case {k}: idct of\n{c}\nwith\n{q}\ngives\n{got}"
+
+
+C8 = np.ones((8, 8))
+REFUSALS = [
+    # call, exception, the start of its message
+    (lambda out: blockdct.dct(np.ones((8, 8), complex), out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda out: blockdct.dct(np.full((8, 8), "1"), out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda out: blockdct.dct(np.empty((8, 8), object), out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda out: blockdct.dct(np.zeros((8, 8), "M8[s]"), out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda out: blockdct.dct(np.zeros((8, 8), "i4,i4"), out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda out: blockdct.dct([[1, 2], [3]], out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda out: blockdct.dct(None, out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda out: blockdct.dct(np.ones((8, 7)), out=out), ValueError, "Input argument must be an 8 by 8 array."),
+    (lambda out: blockdct.dct(np.ones((7, 8)), out=out), ValueError, "Input argument must be an 8 by 8 array."),
+    (lambda out: blockdct.dct(np.ones(64), out=out), ValueError, "Input argument must be an 8 by 8 array."),
+    (lambda out: blockdct.dct(np.ones((64, 1)), out=out), ValueError, "Input argument must be an 8 by 8 array."),
+    (lambda out: blockdct.dct(np.ones((8, 8, 3)), out=out), ValueError, "Input argument must be an 8 by 8 array."),
+    (lambda out: blockdct.dct(5.0, out=out), ValueError, "Input argument must be an 8 by 8 array."),
+    (lambda out: blockdct.idct(np.ones((8, 8), complex), C8, out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda out: blockdct.idct(np.ones((8, 9)), C8, out=out), ValueError, "Input argument must be 8 by 8 array."),
+    (lambda out: blockdct.idct(np.ones((2, 8, 8)), np.ones((8, 8), complex), out=out), TypeError,
+     "Quantisation table must be a real, full numeric array."),
+    (lambda out: blockdct.idct(C8, "table", out=out), TypeError, "Quantisation table must be a real, full numeric array."),
+    (lambda out: blockdct.idct(C8, np.ones(64), out=out), ValueError, "Quantisation table must have 64 values of shape (8, 8)."),
+    (lambda out: blockdct.idct(C8, np.ones((8, 8, 1)), out=out), ValueError, "Quantisation table must have 64 values of shape (8, 8)."),
+    (lambda out: blockdct.idct(C8, np.ones((9, 8)), out=out), ValueError, "Quantisation table must have 64 values of shape (8, 8)."),
+    (lambda out: blockdct.idct(C8, 1, out=out), ValueError, "Quantisation table must have 64 values of shape (8, 8)."),
+]
+BAD_OUTPUTS = {
+    "float32": np.zeros((2, 8, 8), np.float32),
+    "another shape": np.zeros((16, 8)),
+    "one block fewer": np.zeros((1, 8, 8)),
+    "not contiguous": np.zeros((2, 8, 16))[:, :, ::2],
+    "Fortran order": np.asfortranarray(np.zeros((2, 8, 8))),
+    "read-only": np.zeros((2, 8, 8)),
+    "big-endian": np.zeros((2, 8, 8), ">f8"),
+    "a list": [[[0.0] * 8] * 8] * 2,
+}
+BAD_OUTPUTS["read-only"].flags.writeable = False
+for what, out in BAD_OUTPUTS.items():
+    REFUSALS.append((lambda _, out=out: blockdct.dct(np.ones((2, 8, 8)), out=out), ValueError, _transforms.BAD_OUTPUT))
+    REFUSALS.append((lambda _, out=out: blockdct.idct(np.ones((2, 8, 8)), C8, out=out), ValueError, _transforms.BAD_OUTPUT))
+
+
+@pytest.mark.parametrize("k", range(len(REFUSALS)))
+def test_refusals(k):
+    call, error, message = REFUSALS[k]
+    for out in (None, np.full((2, 8, 8), 7.0)):
+        with pytest.raises(error) as raised:
+            call(out)
+        assert str(raised.value).startswith(message), f"case {k}: {raised.value!r}, not {message!r}"
+        assert out is None or (out == 7).all(), f"case {k}: the refused call wrote into out"
+    # A bad output array stays as it was too.
+    for out in BAD_OUTPUTS.values():
+        assert not isinstance(out, np.ndarray) or (out == 0).all()
+
+
+def test_inputs_are_never_written():
+    rng = np.random.default_rng(5)
+    a = rng.integers(-300, 300, (3, 2, 8, 8)).astype(np.int16)
+    q = rng.integers(1, 50, (8, 8)).astype(np.float32)
+    kept_a, kept_q = a.copy(), q.copy()
+    for call in (lambda: blockdct.dct(a), lambda: blockdct.idct(a, q), lambda: blockdct.quantise(a, q),
+                 lambda: blockdct.dct(a, out=np.empty(a.shape)), lambda: blockdct.idct(a, q, out=np.empty(a.shape))):
+        call()
+        assert np.array_equal(a, kept_a) and np.array_equal(q, kept_q)
+
+
+def test_array_likes_and_one_table_for_every_block():
+    assert np.array_equal(blockdct.dct(RAMP.tolist()), blockdct.dct(RAMP))
+    c = np.random.default_rng(2).integers(-50, 50, (5, 8, 8))
+    q = blockdct.table(60)
+    many = blockdct.idct(c, q)
+    for k in range(5):
+        assert np.array_equal(many[k], blockdct.idct(c[k], q.tolist())), f"block {k}"
+
+
+HELPER_REFUSALS = [
+    (lambda: blockdct.blocks(np.zeros((0, 8))), ValueError, "blocks: img must be a non-empty"),
+    (lambda: blockdct.blocks(np.ones((8, 8, 2, 2))), ValueError, "blocks: img must be a non-empty"),
+    (lambda: blockdct.blocks(np.ones(8)), ValueError, "blocks: img must be a non-empty"),
+    (lambda: blockdct.blocks(np.ones((8, 8), complex)), TypeError, "blocks: img must hold real numbers"),
+    (lambda: blockdct.blocks("abc"), TypeError, "blocks: img must hold real numbers"),
+    (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), (16, 24)), ValueError, "image: s must be of shape (2, 3, 8, 8)"),
+    (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), (16, 16, 3)), ValueError, "image: s must be of shape (2, 2, 3, 8, 8)"),
+    (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), (16, 0)), ValueError, "image: shape must be"),
+    (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), 16), ValueError, "image: shape must be"),
+    (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), (16.0, 16.0)), ValueError, "image: shape must be"),
+    (lambda: blockdct.image(np.zeros((2, 2, 8, 8), complex), (16, 16)), TypeError, "image: s must hold real numbers"),
+    (lambda: blockdct.table(0), ValueError, "table: quality must be a whole number from 1 to 100"),
+    (lambda: blockdct.table(101), ValueError, "table: quality must be a whole number from 1 to 100"),
+    (lambda: blockdct.table(50.5), ValueError, "table: quality must be a whole number from 1 to 100"),
+    (lambda: blockdct.table([50, 60]), TypeError, "table: quality must be a whole number from 1 to 100"),
+    (lambda: blockdct.table("50"), TypeError, "table: quality must be a whole number from 1 to 100"),
+    (lambda: blockdct.table(True), TypeError, "table: quality must be a whole number from 1 to 100"),
+    (lambda: blockdct.table(50, "luminance"), ValueError, "table: kind must be 'luma' or 'chroma'"),
+    (lambda: blockdct.quantise(np.zeros((8, 8)), np.zeros((8, 8))), ValueError, "quantise: every entry of q must be at least 1"),
+    (lambda: blockdct.quantise(np.zeros((8, 8)), block({(0, 0): np.nan}, 1)), ValueError, "quantise: every entry of q must be at least 1"),
+    (lambda: blockdct.quantise(np.zeros((8, 8)), np.ones(64)), ValueError, "quantise: q must be an 8 by 8 table"),
+    (lambda: blockdct.quantise(np.zeros((8, 7)), np.ones((8, 8))), ValueError, "quantise: y must be of shape (..., 8, 8)"),
+    (lambda: blockdct.quantise(np.zeros((8, 8), complex), np.ones((8, 8))), TypeError, "quantise: y and q must hold real numbers"),
+]
+
+
+@pytest.mark.parametrize("k", range(len(HELPER_REFUSALS)))
+def test_helper_refusals(k):
+    call, error, message = HELPER_REFUSALS[k]
+    with pytest.raises(error) as raised:
+        call()
+    assert str(raised.value).startswith(message), f"case {k}: {raised.value!r}"
+
+
+@pytest.mark.parametrize("shape", [(1, 1), (8, 8), (9, 17), (13, 30, 3), (5, 7, 1), (16, 8, 2)])
+def test_image_undoes_blocks(shape):
+    img = np.random.default_rng(sum(shape)).random(shape)
+    s = blockdct.blocks(img)
+    assert s.shape == (-(-shape[0] // 8), -(-shape[1] // 8)) + shape[2:] + (8, 8)
+    assert np.array_equal(blockdct.image(s, shape), img), f"shape {shape}"
+    # Padding repeats the last row and column.
+    padded = blockdct.image(s, (8 * s.shape[0], 8 * s.shape[1]) + shape[2:])
+    assert np.array_equal(padded[shape[0]:], np.broadcast_to(padded[shape[0] - 1], padded[shape[0]:].shape))
+    assert np.array_equal(padded[:, shape[1]:], np.broadcast_to(padded[:, shape[1] - 1:shape[1]], padded[:, shape[1]:].shape))
+
+
+def test_zigzag_runs_from_dc_along_the_anti_diagonals():
+    z = blockdct.zigzag()
+    assert list(z[:10]) == [0, 1, 8, 16, 9, 2, 3, 10, 17, 24] and list(z[-3:]) == [55, 62, 63]
+    assert sorted(z) == list(range(64))
+    r, c = np.divmod(z, 8)
+    assert (np.diff(r + c) >= 0).all()
+
+
+@pytest.mark.parametrize("module", [blockdct, _transforms, _helpers], ids=lambda m: m.__name__)
+def test_docstring_examples(module):
+    result = doctest.testmod(module, optionflags=doctest.NORMALIZE_WHITESPACE)
+    assert result.attempted > 0 and result.failed == 0

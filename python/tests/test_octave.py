@@ -1,0 +1,101 @@
+"""The Python functions give the same arrays as the Octave plug-ins and helpers on the same
+generated images and blocks, bit for bit (the fixture script tests/octave_fixture.m)."""
+
+import numpy as np
+import pytest
+
+import blockdct
+from _support import first_difference, same_bits
+
+
+def read(folder, name):
+    """An array that the fixture wrote, in Octave's shape and index order."""
+    raw = np.fromfile(folder / f"{name}.f64", dtype="<f8")
+    ndims = int(raw[0])
+    shape = tuple(int(n) for n in raw[1:1 + ndims])
+    return raw[1 + ndims:].reshape(shape, order="F")
+
+
+def stack(s):
+    """Octave's 8x8xN stack as (N, 8, 8): S(:, :, k) is s[k - 1]."""
+    return np.moveaxis(s.reshape(8, 8, -1, order="F"), 2, 0)
+
+
+def grid(s, shape):
+    """Octave's blocks of an image (8x8xN or 8x8xNxC, down the block grid's columns first)
+    as blocks() gives them: (ceil(H/8), ceil(W/8)[, C], 8, 8)."""
+    rows, cols = -(-shape[0] // 8), -(-shape[1] // 8)
+    channels = s.shape[3:] if s.ndim == 4 else ()
+    g = s.reshape((8, 8, rows, cols) + channels, order="F")
+    return np.moveaxis(g, (0, 1), (-2, -1))
+
+
+IMAGES = [
+    # name, dtype of the image, quality, kind
+    ("grey", np.uint8, 75, "luma"),
+    ("real", np.float64, 30, "chroma"),
+    ("rgb", np.uint8, 90, "luma"),
+    ("mask", np.bool_, 10, "chroma"),
+]
+
+
+@pytest.mark.parametrize("name, dtype, quality, kind", IMAGES, ids=[i[0] for i in IMAGES])
+def test_an_image_through_helpers_and_transforms(octave_dir, name, dtype, quality, kind):
+    img = read(octave_dir, f"{name}_image")
+    img = img.astype(dtype) if dtype is not np.float64 else img
+    if img.ndim == 3 and img.shape[2] == 1:
+        img = img[:, :, 0]
+    s = blockdct.blocks(img)
+    q = blockdct.table(quality, kind)
+    y = blockdct.dct(s - 128)
+    c = blockdct.quantise(y, q)
+    r = blockdct.idct(c, q)
+    back = blockdct.image(r, img.shape)
+    for step, got, expected in [
+        ("blocks", s, grid(read(octave_dir, f"{name}_blocks"), img.shape)),
+        ("dct", y, grid(read(octave_dir, f"{name}_dct"), img.shape)),
+        ("quantise", c, grid(read(octave_dir, f"{name}_quantised"), img.shape)),
+        ("idct", r, grid(read(octave_dir, f"{name}_idct"), img.shape)),
+        ("image", back, read(octave_dir, f"{name}_back").reshape(img.shape)),
+    ]:
+        assert got.shape == expected.shape, f"{name}: {step} has shape {got.shape}, Octave's {expected.shape}"
+        assert same_bits(got, expected), f"{name}: {step} differs from Octave's"
+
+
+def test_tables_and_zigzag(octave_dir):
+    tables = read(octave_dir, "tables")
+    for quality in range(1, 101):
+        for k, kind in enumerate(["luma", "chroma"]):
+            assert same_bits(blockdct.table(quality, kind), tables[:, :, quality - 1, k]), f"table({quality}, {kind!r})"
+    z = read(octave_dir, "zigzag").astype(int).ravel() - 1  # Octave's column-major storage indices
+    assert np.array_equal(blockdct.zigzag(), 8 * (z % 8) + z // 8)
+
+
+STACKS = [
+    # what, input file, its dtype in Python, table file and dtype (inverse), expected file
+    ("DCT(A)", "dct_in", np.float64, None, None, "dct_out"),
+    ("DCT(int16(A))", "dct_in", np.int16, None, None, "dct_int16_out"),
+    ("DCT(single(F))", "dct_single_in", np.float32, None, None, "dct_single_out"),
+    ("IDCT(C, Q)", "idct_coef", np.float64, "idct_table", np.float64, "idct_out"),
+    ("IDCT(int32(C), uint8(Q))", "idct_coef", np.int32, "idct_table", np.uint8, "idct_int32_uint8_out"),
+]
+
+
+@pytest.mark.parametrize("what, given, dtype, table, table_dtype, expected", STACKS, ids=[s[0] for s in STACKS])
+def test_stacks_of_blocks(octave_dir, what, given, dtype, table, table_dtype, expected):
+    values = stack(read(octave_dir, given))
+    with np.errstate(invalid="ignore", over="ignore"):
+        # As Octave's int16() and single(): saturating, and rounding to nearest.
+        typed = (np.clip(np.round(values), np.iinfo(dtype).min, np.iinfo(dtype).max).astype(dtype)
+                 if np.dtype(dtype).kind == "i" else values.astype(dtype))
+    if table is None:
+        got = blockdct.dct(typed)
+    else:
+        got = blockdct.idct(typed, read(octave_dir, table).astype(table_dtype))
+    bad = first_difference(got, stack(read(octave_dir, expected)))
+    assert bad is None, f"{what}: block {bad} differs from Octave's"
+
+
+def test_quantise_rounds_halves_as_octave(octave_dir):
+    h = stack(read(octave_dir, "halves_in"))
+    assert same_bits(blockdct.quantise(h, np.ones((8, 8))), stack(read(octave_dir, "halves_out")))

@@ -1,0 +1,49 @@
+"""The README's Python examples run as they stand, on generated images: the round trip,
+and the thread and Dask examples, whose results equal one thread's."""
+
+import re
+
+import numpy as np
+import pytest
+
+
+def example(readme, name):
+    """The code block after the README's marker '<!-- python NAME example'."""
+    text = readme.read_text()
+    found = re.findall(r"<!-- python " + name + r" example[^\n]*\n```python\n(.*?)```", text, re.S)
+    assert len(found) == 1, f"the README marks its {name} example once"
+    return found[0]
+
+
+def picture(h, w, seed):
+    y, x = np.mgrid[0:h, 0:w]
+    noise = np.random.default_rng(seed).integers(0, 40, (h, w))
+    return np.clip(120 + 90 * np.sin(x / (7 + seed)) * np.cos(y / 11) + noise, 0, 255).astype(np.uint8)
+
+
+@pytest.fixture(scope="module")
+def readme(source_dir):
+    return source_dir / "README.md"
+
+
+def test_the_round_trip(readme):
+    code = example(readme, "round-trip")
+    assert len([line for line in code.splitlines() if line.strip()]) <= 10, "at most ten lines"
+    img = picture(150, 203, 1)
+    space = {"img": img}
+    exec(code, space)
+    assert 25 < space["psnr"] < 60, f"PSNR {space['psnr']:.2f} dB"
+    assert space["out"].shape == img.shape and space["out"].dtype == np.uint8
+
+
+def test_threads_and_dask_give_one_threads_results(readme):
+    images = [picture(h, w, k) for k, (h, w) in enumerate([(480, 640), (37, 45), (1024, 768), (8, 8),
+                                                           (301, 199), (720, 1280), (64, 2000), (999, 3)])]
+    huge = picture(2300, 2100, 9)
+    space = {"images": images, "huge": huge}
+    exec("import numpy as np\nimport blockdct\n" + example(readme, "threads"), space)
+    codec = space["codec"]
+    for k, (img, out) in enumerate(zip(images, space["outs"])):
+        assert np.array_equal(out, codec(img)), f"image {k} of shape {img.shape}"
+    exec(example(readme, "dask"), space)
+    assert np.array_equal(space["out"], codec(huge)), "Dask's chunks give the whole image's result"
