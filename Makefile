@@ -51,9 +51,9 @@ test: test-intro portable threads clang-checks sanitize cross test-python test-r
 
 test-intro:
 	@echo "make test: the portable-kernel, ThreadSanitizer, clang and g++ sanitizer suites,"
-	@echo "then i386, win64 (Wine) and arm64 (qemu), then the release suite with Octave and"
-	@echo "Scilab. About 5 minutes on 15 cores and 20 on 2, plus a few for the packages the"
-	@echo "first time."
+	@echo "then i386, win64 (Wine) and arm64 (qemu), the Python suite, then the release suite"
+	@echo "with Octave and Scilab. About 6 minutes on 15 cores and 25 on 2, plus a few for the"
+	@echo "packages the first time."
 	@$(DEPS) test cross python
 
 test-release:
