@@ -134,17 +134,6 @@ refusals = {
 };
 for k = 1:rows(refusals)
   [f, nout, message] = refusals{k, :};
-  what = func2str(f);
-  try
-    if nout == 0
-      f();
-    else
-      out = cell(1, nout);
-      [out{:}] = f();
-    end
-    check(false, [what ': no error']);
-  catch err
-    check(strcmp(err.message, message), sprintf('%s (%d outputs): "%s"', what, nout, err.message));
-  end
+  expectError(f, message, func2str(f), nout);
 end
 check();

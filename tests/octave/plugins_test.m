@@ -7,22 +7,6 @@ function expectEqual(got, expected, what)
         && isequal(got, expected), what);
 end
 
-% Calls f for nout outputs and expects the host to show message.
-function expectError(f, message, what, nout)
-  if nargin < 4, nout = 1; end
-  try
-    if nout == 0
-      f();
-    else
-      out = cell(1, nout);
-      [out{:}] = f();
-    end
-    check(false, [what ': no error']);
-  catch err
-    check(strcmp(err.message, message), sprintf('%s: got "%s"', what, err.message));
-  end
-end
-
 % Loaded by file name, as MEX files.
 check(exist('DCT') == 3 && exist('IDCT') == 3, 'DCT and IDCT are MEX files on the path');
 [~, base, ext] = fileparts(which('DCT'));
