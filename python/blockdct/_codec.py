@@ -22,7 +22,7 @@ BAD_STACK = (
 )
 
 # Coefficients that the extension cannot read where they lie are converted to native
-# float64 in slabs of at most this many values (and at least one block row's piece).
+# float64 in slabs of whole blocks, at most this many values (at least one block's).
 CHUNK_VALUES = 1 << 17
 
 
@@ -146,8 +146,8 @@ def decode(c, q, shape):
         The blocks as ``encode`` returns them. Native int16 and float64 arrays are read
         where they lie, in any memory layout. Any other real dtype (bool, integers,
         floats), and int16 or float64 of the other byte order or unaligned, is converted
-        to float64 as ``astype`` does, a slab of block rows at a time (at most
-        ``CHUNK_VALUES`` values, or one block row's), never the whole array at once. As in
+        to float64 as ``astype`` does, a slab of blocks at a time (1 MiB of float64, or
+        one block's channels where they are more), never the whole array at once. As in
         ``idct``, values are truncated to integers and reduced to their low 16 bits.
     q : array_like, shape (8, 8)
         The table ``c`` was quantised with: whole numbers 1..65535 of any real dtype.
