@@ -1,7 +1,9 @@
 """Speed of the Python package: dct and idct on a C-contiguous (262144, 8, 8) float64 stack
 (a 4096 x 4096 image) against NumPy's copy of the same array, in one run, and the same
-calls on 1, 2 and 4 threads over four quarter-stacks that stay in cache. Run with the
-interpreter the package is installed for: build/python/venv/bin/python bench/python_bench.py"""
+calls on 1, 2 and 4 threads over four quarter-stacks that stay in cache; then a codec's
+round trip of a 2048 x 2048 uint8 image, composed of the calls and fused (encode, decode).
+Run with the interpreter the package is installed for:
+build/python/venv/bin/python bench/python_bench.py"""
 
 import os
 import threading
@@ -103,6 +105,38 @@ def threads():
         print(f"{name}: 4 threads / 1 thread {speedup:.2f} (target >= 2.5: {'met' if speedup >= 2.5 else 'missed'})")
 
 
+def round_trip():
+    side = 2048
+    y, x = np.mgrid[0:side, 0:side]
+    noise = np.random.default_rng(3).integers(0, 40, (side, side))
+    img = np.clip(120 + 90 * np.sin(x / 37) * np.cos(y / 23) + noise, 0, 255).astype(np.uint8)
+    q = blockdct.table(75)
+
+    def composed():
+        c = blockdct.quantise(blockdct.dct(blockdct.blocks(img) - 128), q)
+        return blockdct.image(blockdct.idct(c, q), img.shape).astype(np.uint8)
+
+    def fused():
+        return blockdct.decode(blockdct.encode(img, q), q, img.shape)
+
+    assert np.array_equal(composed(), fused())
+    chains = {"composed": composed, "fused": fused}
+    seconds = {name: float("inf") for name in chains}
+    for _ in range(3):
+        for name, call in chains.items():
+            for _ in range(3):
+                start = time.perf_counter()
+                call()
+                seconds[name] = min(seconds[name], time.perf_counter() - start)
+    megapixels = side * side / 1e6
+    print(f"\nRound trip of a {side} x {side} uint8 image (table(75)), fastest of 9")
+    print(f"{'chain':<9} {'ms':>8} {'ms/MP':>7}")
+    for name, s in seconds.items():
+        print(f"{name:<9} {s * 1e3:8.1f} {s * 1e3 / megapixels:7.2f}")
+    print(f"ratio composed / fused: {seconds['composed'] / seconds['fused']:.2f}")
+
+
 if __name__ == "__main__":
     one_run()
     threads()
+    round_trip()

@@ -22,10 +22,14 @@ lock while they run, so threads transform in parallel.
 >>> r = blockdct.idct(blockdct.quantise(blockdct.dct(blockdct.blocks(img) - 128), q), q)
 >>> blockdct.image(r, img.shape).astype(np.uint8).shape
 (24, 40)
+>>> c = blockdct.encode(img, q)
+>>> bool((blockdct.decode(c, q, img.shape) == blockdct.image(r, img.shape).astype(np.uint8)).all())
+True
 """
 
+from ._codec import decode, encode
 from ._helpers import blocks, image, quantise, table, zigzag
 from ._transforms import dct, idct
 from ._version import __version__
 
-__all__ = ["dct", "idct", "blocks", "image", "table", "quantise", "zigzag", "__version__"]
+__all__ = ["dct", "idct", "encode", "decode", "blocks", "image", "table", "quantise", "zigzag", "__version__"]

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "block_transform.h"
+#include "codec.h"
 
 // SSE2, which every x86-64 processor has, moves two doubles at a time through the
 // transposes; elsewhere they are plain loops.
@@ -312,6 +313,107 @@ void idct(const py::array &c, const py::array &table, py::array &out) {
 
 }  // namespace
 
+// The fused codec: encode from a uint8 image to its int16 coefficient stack, decode back,
+// each one pass of the library's codec layer over the arrays where they lie, their strides
+// taken as the layouts' element steps. The Python layer (blockdct/_codec.py) checks the
+// arguments, makes the outputs and brings coefficients of other dtypes, byte orders or
+// alignments to native float64 a bounded slab at a time; the checks here repeat what this
+// code relies on.
+namespace {
+namespace codec {
+
+constexpr char kBadImage[] = "Image must be a uint8 array of shape (H, W) or (H, W, C).";
+constexpr char kBadCodecTable[] = "Quantisation table must be a native float64 array of shape (8, 8).";
+constexpr char kBadStack[] = "Coefficients must be a native, aligned int16 or float64 array of the image's block grid.";
+constexpr char kBadCodecOutput[] = "Output array must be writable, native and of the shape the call makes.";
+
+bool nativeAligned(const py::array &a) {
+  const auto size = static_cast<py::ssize_t>(a.itemsize());
+  if (!a.dtype().attr("isnative").cast<bool>() || reinterpret_cast<std::uintptr_t>(a.data()) % size != 0)
+    return false;
+  for (py::ssize_t i = 0; i < a.ndim(); ++i)
+    if (a.strides(i) % size != 0) return false;
+  return true;
+}
+
+bool isKind(const py::array &a, char kind, py::ssize_t size) {
+  return a.dtype().kind() == kind && a.itemsize() == size;
+}
+
+std::ptrdiff_t step(const py::array &a, py::ssize_t axis) {
+  return static_cast<std::ptrdiff_t>(a.strides(axis) / a.itemsize());
+}
+
+// The image's layout from its shape and strides: (H, W) or (H, W, C).
+blockdct::ImageLayout imageLayout(const py::array &img) {
+  const bool colour = img.ndim() == 3;
+  return {static_cast<std::size_t>(img.shape(0)), static_cast<std::size_t>(img.shape(1)),
+          colour ? static_cast<std::size_t>(img.shape(2)) : 1, step(img, 0), step(img, 1), colour ? step(img, 2) : 0};
+}
+
+// The stack's layout from its strides: (rows, cols, 8, 8) or (rows, cols, C, 8, 8), refused
+// unless that is the block grid of `layout`'s image.
+blockdct::StackLayout stackLayout(const py::array &s, const blockdct::ImageLayout &layout, bool colour,
+                                  const char *message) {
+  const py::ssize_t nd = colour ? 5 : 4;
+  bool fits = s.ndim() == nd && static_cast<std::size_t>(s.shape(0)) == blockdct::tilesAlong(layout.height) &&
+              static_cast<std::size_t>(s.shape(1)) == blockdct::tilesAlong(layout.width) &&
+              s.shape(nd - 2) == 8 && s.shape(nd - 1) == 8;
+  if (fits && colour) fits = static_cast<std::size_t>(s.shape(2)) == layout.channels;
+  if (!fits || !nativeAligned(s)) throw py::value_error(message);
+  return {step(s, 0), step(s, 1), colour ? step(s, 2) : 0, step(s, nd - 2), step(s, nd - 1)};
+}
+
+// The table in the library's order: q[r, c] at r + 8c.
+void readTable(double table[blockdct::kBlockValues], const py::array &q) {
+  if (!isKind(q, 'f', 8) || q.ndim() != 2 || q.shape(0) != 8 || q.shape(1) != 8 || !nativeAligned(q))
+    throw py::value_error(kBadCodecTable);
+  const auto *base = static_cast<const double *>(q.data());
+  for (py::ssize_t r = 0; r < 8; ++r)
+    for (py::ssize_t c = 0; c < 8; ++c) table[r + 8 * c] = base[r * step(q, 0) + c * step(q, 1)];
+}
+
+void checkImage(const py::array &img) {
+  if (!isKind(img, 'u', 1) || (img.ndim() != 2 && img.ndim() != 3)) throw py::value_error(kBadImage);
+}
+
+void encode(const py::array &img, const py::array &q, py::array &out) {
+  checkImage(img);
+  double table[blockdct::kBlockValues];
+  readTable(table, q);
+  const blockdct::ImageLayout layout = imageLayout(img);
+  if (!isKind(out, 'i', 2) || !out.writeable()) throw py::value_error(kBadCodecOutput);
+  const blockdct::StackLayout stack = stackLayout(out, layout, img.ndim() == 3, kBadCodecOutput);
+  const auto *samples = static_cast<const std::uint8_t *>(img.data());
+  auto *coef = static_cast<std::int16_t *>(out.mutable_data());
+  py::gil_scoped_release unlocked;
+  blockdct::encodeImage(coef, stack, samples, layout, table);
+}
+
+void decode(const py::array &c, const py::array &q, py::array &out) {
+  double table[blockdct::kBlockValues];
+  readTable(table, q);
+  checkImage(out);
+  if (!out.writeable()) throw py::value_error(kBadCodecOutput);
+  const blockdct::ImageLayout layout = imageLayout(out);
+  const blockdct::StackLayout stack = stackLayout(c, layout, out.ndim() == 3, kBadStack);
+  auto *samples = static_cast<std::uint8_t *>(out.mutable_data());
+  if (isKind(c, 'i', 2)) {
+    const auto *coef = static_cast<const std::int16_t *>(c.data());
+    py::gil_scoped_release unlocked;
+    blockdct::decodeImage(samples, layout, coef, stack, table);
+  } else if (isKind(c, 'f', 8)) {
+    const auto *coef = static_cast<const double *>(c.data());
+    py::gil_scoped_release unlocked;
+    blockdct::decodeImage(samples, layout, coef, stack, table);
+  } else {
+    throw py::value_error(kBadStack);
+  }
+}
+
+}  // namespace codec
+}  // namespace
+
 PYBIND11_MODULE(_ext, m) {
   m.doc() = "The transform library behind blockdct.dct and blockdct.idct; call those instead.";
   m.def("fdct", &fdct, py::arg("a"), py::arg("out"),
@@ -319,4 +421,10 @@ PYBIND11_MODULE(_ext, m) {
   m.def("idct", &idct, py::arg("c"), py::arg("q"), py::arg("out"),
         "Inverse transform of every trailing 8x8 block of c with the 8x8 table q into out.");
   m.attr("chunk_blocks") = kChunkBlocks;
+  m.def("encode", &codec::encode, py::arg("img"), py::arg("q"), py::arg("out"),
+        "The uint8 image img, (H, W) or (H, W, C), to its quantised int16 blocks in out, "
+        "(ceil(H/8), ceil(W/8)[, C], 8, 8), with the float64 (8, 8) table q.");
+  m.def("decode", &codec::decode, py::arg("c"), py::arg("q"), py::arg("out"),
+        "The int16 or float64 blocks c, (ceil(H/8), ceil(W/8)[, C], 8, 8), back to the uint8 image out, "
+        "(H, W) or (H, W, C), with the float64 (8, 8) table q.");
 }

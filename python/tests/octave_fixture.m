@@ -21,13 +21,15 @@ rand('state', 29);
 % Images: each goes through the helpers and both plug-ins with its own table.
 [x, y] = meshgrid(1:45, 1:37);
 images = struct( ...
-  'name', {'grey', 'real', 'rgb', 'mask'}, ...
+  'name', {'grey', 'real', 'rgb', 'mask', 'tiny', 'tile'}, ...
   'value', {uint8(min(255, max(0, 120 + 90 * sin(x / 7) .* cos(y / 5) + 30 * rand(37, 45)))), ...
             (rand(20, 16) - 0.5) * 700, ...
             uint8(255 * rand(17, 9, 3)), ...
-            rand(11, 13) > 0.5}, ...
-  'quality', {75, 30, 90, 10}, ...
-  'kind', {'luma', 'chroma', 'luma', 'chroma'});
+            rand(11, 13) > 0.5, ...
+            uint8(201), ...
+            uint8(mod((1:16)' * (1:24) * 7, 256))}, ...
+  'quality', {75, 30, 90, 10, 100, 50}, ...
+  'kind', {'luma', 'chroma', 'luma', 'chroma', 'luma', 'chroma'});
 for im = images
   S = blockdct_blocks(im.value);
   Q = blockdct_table(im.quality, im.kind);
@@ -40,6 +42,14 @@ for im = images
   put(folder, [im.name '_quantised'], C);
   put(folder, [im.name '_idct'], R);
   put(folder, [im.name '_back'], blockdct_image(R, size(im.value)));
+  % The fused calls: decode from the chain's double coefficients, and for 8-bit images
+  % encode, and decode from its int16 stack.
+  put(folder, [im.name '_decoded'], blockdct_decode(C, Q, size(im.value)));
+  if isa(im.value, 'uint8')
+    E = blockdct_encode(im.value, Q);
+    put(folder, [im.name '_encoded'], E);
+    put(folder, [im.name '_encoded_decoded'], blockdct_decode(E, Q, size(im.value)));
+  end
 end
 
 % Every table: tables(:, :, q, 1) luma, tables(:, :, q, 2) chroma.
@@ -71,4 +81,12 @@ put(folder, 'idct_int32_uint8_out', IDCT(int32(C), uint8(Q)));
 H = (floor(rand(8, 8, 20) * 64) - 32) * 8 + 4 * (rand(8, 8, 20) < 0.5);
 put(folder, 'halves_in', H);
 put(folder, 'halves_out', blockdct_quantise(H, ones(8)));
+% The fused calls with a table of large entries, up to 65535, on the first image.
+L = 1 + floor(rand(8) * 65535);
+L(1, 2) = 65535;
+L(1, 1) = 2;
+G = images(1).value;
+put(folder, 'large_table', L);
+put(folder, 'large_encoded', blockdct_encode(G, L));
+put(folder, 'large_decoded', blockdct_decode(blockdct_encode(G, L), L, size(G)));
 rand('state', state);

@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import blockdct
-from blockdct import _helpers, _transforms
+from blockdct import _codec, _helpers, _transforms
 
 
 def block(entries, fill=0.0):
@@ -197,7 +197,7 @@ def test_zigzag_runs_from_dc_along_the_anti_diagonals():
     assert (np.diff(r + c) >= 0).all()
 
 
-@pytest.mark.parametrize("module", [blockdct, _transforms, _helpers], ids=lambda m: m.__name__)
+@pytest.mark.parametrize("module", [blockdct, _transforms, _helpers, _codec], ids=lambda m: m.__name__)
 def test_docstring_examples(module):
     result = doctest.testmod(module, optionflags=doctest.NORMALIZE_WHITESPACE)
     assert result.attempted > 0 and result.failed == 0

@@ -36,6 +36,8 @@ IMAGES = [
     ("real", np.float64, 30, "chroma"),
     ("rgb", np.uint8, 90, "luma"),
     ("mask", np.bool_, 10, "chroma"),
+    ("tiny", np.uint8, 100, "luma"),
+    ("tile", np.uint8, 50, "chroma"),
 ]
 
 
@@ -60,6 +62,37 @@ def test_an_image_through_helpers_and_transforms(octave_dir, name, dtype, qualit
     ]:
         assert got.shape == expected.shape, f"{name}: {step} has shape {got.shape}, Octave's {expected.shape}"
         assert same_bits(got, expected), f"{name}: {step} differs from Octave's"
+
+
+def octave_image(folder, name, dtype):
+    img = read(folder, f"{name}_image")
+    img = img.astype(dtype) if dtype is not np.float64 else img
+    return img[:, :, 0] if img.ndim == 3 and img.shape[2] == 1 else img
+
+
+@pytest.mark.parametrize("name, dtype, quality, kind", IMAGES, ids=[i[0] for i in IMAGES])
+def test_an_image_through_encode_and_decode(octave_dir, name, dtype, quality, kind):
+    img = octave_image(octave_dir, name, dtype)
+    q = blockdct.table(quality, kind)
+    c = blockdct.quantise(blockdct.dct(blockdct.blocks(img) - 128), q)
+    cases = [("decode(the chain's coefficients)", blockdct.decode(c, q, img.shape), f"{name}_decoded")]
+    if dtype is np.uint8:
+        e = blockdct.encode(img, q)
+        cases += [("encode", e, f"{name}_encoded"),
+                  ("decode(encode)", blockdct.decode(e, q, img.shape), f"{name}_encoded_decoded")]
+    for step, got, file in cases:
+        expected = read(octave_dir, file)
+        expected = grid(expected, img.shape) if step == "encode" else expected.reshape(img.shape)
+        assert got.shape == expected.shape, f"{name}: {step} has shape {got.shape}, Octave's {expected.shape}"
+        assert np.array_equal(got, expected), f"{name}: {step} differs from Octave's"
+
+
+def test_encode_and_decode_with_large_table_entries(octave_dir):
+    img = octave_image(octave_dir, "grey", np.uint8)
+    q = read(octave_dir, "large_table").astype(np.int32)
+    e = blockdct.encode(img, q)
+    assert np.array_equal(e, grid(read(octave_dir, "large_encoded"), img.shape)), "encode differs from Octave's"
+    assert np.array_equal(blockdct.decode(e, q, img.shape), read(octave_dir, "large_decoded")), "decode differs"
 
 
 def test_tables_and_zigzag(octave_dir):

@@ -1,5 +1,6 @@
-"""The README's Python examples run as they stand, on generated images: the round trip,
-and the thread and Dask examples, whose results equal one thread's."""
+"""The README's Python examples run as they stand, on generated images: the round trip and
+its fused form, which gives the same arrays, and the thread and Dask examples, whose
+results equal one thread's."""
 
 import re
 
@@ -34,6 +35,12 @@ def test_the_round_trip(readme):
     exec(code, space)
     assert 25 < space["psnr"] < 60, f"PSNR {space['psnr']:.2f} dB"
     assert space["out"].shape == img.shape and space["out"].dtype == np.uint8
+    composed = {"c": space["c"], "out": space["out"]}
+    fused = example(readme, "fused")
+    assert len([line for line in fused.splitlines() if line.strip()]) == 2, "two lines"
+    exec(fused, space)
+    assert space["c"].dtype == np.int16 and np.array_equal(space["c"], composed["c"]), "fused c is the chain's"
+    assert space["out"].dtype == np.uint8 and np.array_equal(space["out"], composed["out"]), "fused out is the chain's"
 
 
 def test_threads_and_dask_give_one_threads_results(readme):

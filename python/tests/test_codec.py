@@ -1,0 +1,226 @@
+"""encode and decode against the chain of calls they fuse, on a table of images, layouts
+and tables; every refusal with its message; inputs never written; threads."""
+
+from concurrent.futures import ThreadPoolExecutor
+
+import numpy as np
+import pytest
+
+import blockdct
+from blockdct import _codec, _ext, _transforms
+
+
+def composed_encode(img, q):
+    return blockdct.quantise(blockdct.dct(blockdct.blocks(img) - 128), q)
+
+
+def composed_decode(c, q, shape):
+    return blockdct.image(blockdct.idct(c, q), shape).astype(np.uint8)
+
+
+def picture(shape, seed):
+    """Smooth rows and columns with noise, so that blocks have both low and high frequencies."""
+    rng = np.random.default_rng(seed)
+    y, x = np.ogrid[0:shape[0], 0:shape[1]]
+    base = 128 + 100 * np.sin(x / 5 + seed) * np.cos(y / 3)
+    if len(shape) == 3:
+        base = base[:, :, None] + 20 * np.arange(shape[2])
+    return np.clip(base + rng.integers(-40, 40, shape), 0, 255).astype(np.uint8)
+
+
+BIG = picture((41, 59, 3), 7)
+IMAGES = {
+    "1x1": picture((1, 1), 1),
+    "8x8": picture((8, 8), 2),
+    "16x24": picture((16, 24), 3),
+    "37x45": picture((37, 45), 4),
+    "1x100": picture((1, 100), 5),
+    "100x3": picture((100, 3), 6),
+    "9x17x3": picture((9, 17, 3), 8),
+    "5x7x1": picture((5, 7, 1), 9),
+    "64x8x4": picture((64, 8, 4), 10),
+    "rows reversed": BIG[::-1, :, 0],
+    "columns reversed": BIG[:, ::-1, 1],
+    "every axis reversed": BIG[::-1, ::-1, ::-1],
+    "strided": BIG[1::2, ::3],
+    "Fortran order": np.asfortranarray(BIG[:, :, 2]),
+    "transposed": BIG[:, :, 0].T,
+    "planes stored apart": np.moveaxis(np.ascontiguousarray(np.moveaxis(BIG, 2, 0)), 0, 2),
+    "all 0": np.zeros((13, 11), np.uint8),
+    "all 255": np.full((13, 11, 2), 255, np.uint8),
+    "checkerboard 0/255": (255 * (np.indices((24, 24)).sum(axis=0) % 2)).astype(np.uint8),
+}
+LARGE = np.random.default_rng(11).integers(1, 65536, (8, 8))
+LARGE[0, 1] = 65535
+TABLES = {
+    "quality 75": blockdct.table(75),
+    "chroma 10": blockdct.table(10, "chroma"),
+    "all ones": np.ones((8, 8), np.uint8),
+    "all 255": np.full((8, 8), 255.0),
+    "large, up to 65535": LARGE,
+}
+
+
+@pytest.mark.parametrize("table", TABLES, ids=list(TABLES))
+@pytest.mark.parametrize("name", IMAGES, ids=list(IMAGES))
+def test_fused_equals_composed(name, table):
+    img, q = IMAGES[name], TABLES[table]
+    c = blockdct.encode(img, q)
+    expected = composed_encode(img, q)
+    assert c.dtype == np.int16 and c.flags.c_contiguous
+    assert c.shape == expected.shape and np.array_equal(c, expected), f"{name}, {table}: encode"
+    out = blockdct.decode(c, q, img.shape)
+    back = composed_decode(c, q, img.shape)
+    assert out.dtype == np.uint8 and out.shape == img.shape
+    assert np.array_equal(out, back), f"{name}, {table}: decode"
+
+
+def wide(shape, seed):
+    """Coefficients of every kind idct takes: wide, fractional, negative, NaN and infinite."""
+    rng = np.random.default_rng(seed)
+    c = np.round((rng.random(shape) - 0.5) * 2.0 ** rng.integers(2, 40, shape), 1)
+    c.flat[::97] = np.nan
+    c.flat[5::101] = np.inf
+    c.flat[7::103] = -np.inf
+    return c
+
+
+def unaligned(c):
+    """c's values as int16 at an odd address."""
+    raw = np.zeros(c.size * 2 + 1, np.uint8)
+    u = raw[1:].view(np.int16).reshape(c.shape)
+    u[...] = c
+    assert not u.flags.aligned
+    return u
+
+
+SMALL = blockdct.encode(IMAGES["37x45"], blockdct.table(30))
+COLOUR = blockdct.encode(IMAGES["9x17x3"], blockdct.table(30))
+COEFFICIENTS = {
+    # what, coefficients, the image's shape
+    "float64, wide values": (wide(SMALL.shape, 1), (37, 45)),
+    "float64, Fortran order": (np.asfortranarray(wide(COLOUR.shape, 2)), (9, 17, 3)),
+    "int16, blocks reversed": (SMALL[::-1, ::-1], (37, 45)),
+    "int16, rows and columns swapped": (SMALL.transpose(0, 1, 3, 2), (37, 45)),
+    "int16, channels reversed": (COLOUR[:, :, ::-1], (9, 17, 3)),
+    "int16, big-endian": (SMALL.astype(">i2"), (37, 45)),
+    "int16, unaligned": (unaligned(COLOUR), (9, 17, 3)),
+    "float64, big-endian": (wide(COLOUR.shape, 3).astype(">f8"), (9, 17, 3)),
+    "int32": (SMALL.astype(np.int32) * 3, (37, 45)),
+    "int64, beyond 2**53": (SMALL.astype(np.int64) * 2 ** 50 + 7, (37, 45)),
+    "uint16": (SMALL.astype(np.uint16), (37, 45)),
+    "float32": (wide(COLOUR.shape, 4).astype(np.float32), (9, 17, 3)),
+    "float16": (SMALL.astype(np.float16), (37, 45)),
+    "bool": (SMALL > 0, (37, 45)),
+}
+
+
+@pytest.mark.parametrize("chunk", [64, 64 * 5, _codec.CHUNK_VALUES], ids=["one block", "five blocks", "default"])
+@pytest.mark.parametrize("what", COEFFICIENTS, ids=list(COEFFICIENTS))
+def test_decode_any_coefficients_as_idct_takes_them(what, chunk, monkeypatch):
+    monkeypatch.setattr(_codec, "CHUNK_VALUES", chunk)
+    c, shape = COEFFICIENTS[what]
+    q = blockdct.table(40)
+    with np.errstate(invalid="ignore"):
+        expected = composed_decode(c, q, shape)
+    assert np.array_equal(blockdct.decode(c, q, shape), expected), what
+
+
+def test_empty_images_give_no_blocks_and_back():
+    for shape in [(0, 5), (9, 0), (0, 0, 3), (4, 4, 0)]:
+        c = blockdct.encode(np.zeros(shape, np.uint8), np.ones((8, 8)))
+        assert c.shape == _codec._grid(shape) and c.dtype == np.int16, shape
+        out = blockdct.decode(c, np.ones((8, 8)), shape)
+        assert out.shape == shape and out.dtype == np.uint8, shape
+
+
+Q = np.ones((8, 8))
+IMG = np.zeros((9, 9), np.uint8)
+C22 = np.zeros((2, 2, 8, 8), np.int16)
+REFUSALS = [
+    # call, exception, the start of its message
+    (lambda: blockdct.encode(IMG.astype(np.float64), Q), TypeError, _codec.NOT_UINT8),
+    (lambda: blockdct.encode(IMG.astype(np.uint16), Q), TypeError, _codec.NOT_UINT8),
+    (lambda: blockdct.encode(IMG.astype(np.int8), Q), TypeError, _codec.NOT_UINT8),
+    (lambda: blockdct.encode(IMG.astype(bool), Q), TypeError, _codec.NOT_UINT8),
+    (lambda: blockdct.encode(IMG.astype(complex), Q), TypeError, _codec.NOT_UINT8),
+    (lambda: blockdct.encode([[1, 2], [3, 4]], Q), TypeError, _codec.NOT_UINT8),
+    (lambda: blockdct.encode(np.zeros(9, np.uint8), Q), ValueError, "Image must be an (H, W) or (H, W, C) array."),
+    (lambda: blockdct.encode(np.zeros((8, 8, 3, 2), np.uint8), Q), ValueError, _codec.BAD_IMAGE),
+    (lambda: blockdct.encode(np.uint8(7), Q), ValueError, _codec.BAD_IMAGE),
+    (lambda: blockdct.encode(IMG, Q.astype(complex)), TypeError, "Quantisation table must be a real, full numeric array."),
+    (lambda: blockdct.encode(IMG, "table"), TypeError, _transforms.TABLE_NOT_REAL_NUMERIC),
+    (lambda: blockdct.encode(IMG, np.ones(64)), ValueError, "Quantisation table must be an 8 by 8 array."),
+    (lambda: blockdct.encode(IMG, np.ones((8, 8, 1))), ValueError, _codec.TABLE_SHAPE),
+    (lambda: blockdct.encode(IMG, np.ones((8, 7))), ValueError, _codec.TABLE_SHAPE),
+    (lambda: blockdct.encode(IMG, np.zeros((8, 8))), ValueError,
+     "Quantisation table entries must be whole numbers from 1 to 65535."),
+    (lambda: blockdct.encode(IMG, np.full((8, 8), 1.5)), ValueError, _codec.TABLE_VALUES),
+    (lambda: blockdct.encode(IMG, np.full((8, 8), 65536)), ValueError, _codec.TABLE_VALUES),
+    (lambda: blockdct.encode(IMG, np.full((8, 8), -3)), ValueError, _codec.TABLE_VALUES),
+    (lambda: blockdct.encode(IMG, np.full((8, 8), np.nan)), ValueError, _codec.TABLE_VALUES),
+    (lambda: blockdct.encode(IMG, np.full((8, 8), np.inf)), ValueError, _codec.TABLE_VALUES),
+    (lambda: blockdct.decode(C22.astype(complex), Q, (16, 16)), TypeError,
+     "Input argument must be a real, full numeric array."),
+    (lambda: blockdct.decode(np.full(C22.shape, "1"), Q, (16, 16)), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda: blockdct.decode(C22, Q.astype(complex), (16, 16)), TypeError, _transforms.TABLE_NOT_REAL_NUMERIC),
+    (lambda: blockdct.decode(C22, np.ones((4, 16)), (16, 16)), ValueError, _codec.TABLE_SHAPE),
+    (lambda: blockdct.decode(C22, np.full((8, 8), 0.5), (16, 16)), ValueError, _codec.TABLE_VALUES),
+    (lambda: blockdct.decode(C22, Q, (16,)), ValueError, "Image shape must be (H, W) or (H, W, C), in whole numbers."),
+    (lambda: blockdct.decode(C22, Q, (16, 16, 1, 1)), ValueError, _codec.BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, (16, 16.0)), ValueError, _codec.BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, (16, -16)), ValueError, _codec.BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, (True, 16)), ValueError, _codec.BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, 16), ValueError, _codec.BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, (16, 24)), ValueError, "Coefficients must be of shape (ceil(H/8), ceil(W/8), 8, 8)"),
+    (lambda: blockdct.decode(C22, Q, (17, 16)), ValueError, _codec.BAD_STACK),
+    (lambda: blockdct.decode(C22, Q, (16, 16, 3)), ValueError, _codec.BAD_STACK),
+    (lambda: blockdct.decode(np.zeros((2, 2, 3, 8, 8)), Q, (16, 16)), ValueError, _codec.BAD_STACK),
+    (lambda: blockdct.decode(np.zeros((2, 2, 3, 8, 8)), Q, (16, 16, 2)), ValueError, _codec.BAD_STACK),
+    (lambda: blockdct.decode(np.zeros((2, 2, 8, 7)), Q, (16, 16)), ValueError, _codec.BAD_STACK),
+    (lambda: blockdct.decode(np.zeros((4, 8, 8)), Q, (16, 16)), ValueError, _codec.BAD_STACK),
+    # The extension's own checks, for calls that bypass the package's.
+    (lambda: _ext.encode(IMG, Q, np.zeros((1, 1, 8, 8), np.int16)), ValueError, "Output array must be"),
+    (lambda: _ext.encode(IMG.astype(np.int8), Q, np.zeros((2, 2, 8, 8), np.int16)), ValueError, "Image must be"),
+    (lambda: _ext.encode(IMG, Q.T[::2], np.zeros((2, 2, 8, 8), np.int16)), ValueError, "Quantisation table must be"),
+    (lambda: _ext.decode(C22.astype(np.int32), Q, np.zeros((16, 16), np.uint8)), ValueError, "Coefficients must be"),
+    (lambda: _ext.decode(C22.astype(">i2"), Q, np.zeros((16, 16), np.uint8)), ValueError, "Coefficients must be"),
+    (lambda: _ext.decode(C22, Q, np.zeros((16, 17), np.uint8)), ValueError, "Coefficients must be"),
+]
+
+
+@pytest.mark.parametrize("k", range(len(REFUSALS)))
+def test_refusals(k):
+    call, error, message = REFUSALS[k]
+    with pytest.raises(error) as raised:
+        call()
+    assert str(raised.value).startswith(message), f"case {k}: {raised.value!r}, not {message!r}"
+
+
+def test_inputs_are_never_written():
+    img = BIG[::-1, 1:]
+    q = blockdct.table(60).astype(np.float32)
+    kept_img, kept_q = img.copy(), q.copy()
+    c = blockdct.encode(img, q)
+    assert np.array_equal(img, kept_img) and np.array_equal(q, kept_q), "encode"
+    for coef in (c, c.astype(np.float64), c.astype(np.int32), c[:, ::-1]):
+        kept = coef.copy()
+        blockdct.decode(coef, q, img.shape)
+        assert np.array_equal(coef, kept) and np.array_equal(q, kept_q), f"decode of {coef.dtype}"
+
+
+def test_threads_give_one_threads_results():
+    images = [picture(shape, k) for k, shape in enumerate([(480, 640), (37, 45), (256, 300, 3), (8, 8),
+                                                           (301, 199), (720, 130), (64, 2000), (999, 3)])]
+    q = blockdct.table(75)
+
+    def codec(img):
+        c = blockdct.encode(img, q)
+        return c, blockdct.decode(c, q, img.shape)
+
+    alone = [codec(img) for img in images]
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        together = list(pool.map(codec, images * 3))
+    for k, (c, out) in enumerate(together):
+        c1, out1 = alone[k % len(images)]
+        assert np.array_equal(c, c1) and np.array_equal(out, out1), f"image {k % len(images)}"
