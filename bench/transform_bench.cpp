@@ -1,5 +1,6 @@
-// Nanoseconds per block of the transforms, single and batched, beside the floor (memcpy
-// of the same bytes), the portable kernel and a straightforward double-precision DCT.
+// Nanoseconds per block of the transforms, single and batched (on Blocks and on row-major
+// blocks), beside the floor (memcpy of the same bytes), the portable kernel and a
+// straightforward double-precision DCT.
 // After the run it prints the ratios to memcpy and whether each target is met.
 #include <benchmark/benchmark.h>
 
@@ -86,7 +87,7 @@ void doubleDct(double *out, const double *in, bool inverse) {
     }
 }
 
-enum class Variant { Memcpy, Single, Batch, Portable, Double };
+enum class Variant { Memcpy, Single, Batch, RowMajor, Portable, Double };
 
 void run(benchmark::State &state, Workload w, Variant v) {
   const auto blocks = static_cast<std::size_t>(state.range(0));
@@ -104,6 +105,10 @@ void run(benchmark::State &state, Workload w, Variant v) {
         break;
       case Variant::Batch:
         forward ? blockdct::fdctBlocks(out, in, blocks) : blockdct::idctBlocks(out, in, d.table.data(), blocks);
+        break;
+      case Variant::RowMajor:
+        forward ? blockdct::fdctBlocksRowMajor(out, in, blocks)
+                : blockdct::idctBlocksRowMajor(out, in, d.table.data(), blocks);
         break;
       case Variant::Portable:
         forward ? kernels::fdctBlocks(kernels::Path::Portable, out, in, blocks)
@@ -124,7 +129,7 @@ const char *workloadName(Workload w) {
   return w == Workload::Fdct ? "fdct" : w == Workload::IdctSparse ? "idct_sparse" : "idct_dense";
 }
 const char *variantName(Variant v) {
-  const char *names[] = {"memcpy", "single", "batch", "portable", "double"};
+  const char *names[] = {"memcpy", "single", "batch", "row_major", "portable", "double"};
   return names[static_cast<int>(v)];
 }
 
@@ -191,7 +196,8 @@ void runCodec(benchmark::State &state, bool encode, bool columnMajor) {
 
 int main(int argc, char **argv) {
   const Workload workloads[] = {Workload::Fdct, Workload::IdctSparse, Workload::IdctDense};
-  const Variant variants[] = {Variant::Memcpy, Variant::Single, Variant::Batch, Variant::Portable, Variant::Double};
+  const Variant variants[] = {Variant::Memcpy,   Variant::Single,   Variant::Batch,
+                              Variant::RowMajor, Variant::Portable, Variant::Double};
   for (Workload w : workloads)
     for (Variant v : variants)
       for (std::size_t blocks : kSizes)
@@ -211,18 +217,19 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks(&collector);
 
   std::printf("\nkernel: %s\n", kernels::name(kernels::best()));
-  std::printf("%-12s %8s %9s %9s %9s %9s %9s %12s\n", "workload", "blocks", "memcpy", "single", "batch",
-              "portable", "double", "batch/memcpy");
+  std::printf("%-12s %8s %9s %9s %9s %9s %9s %9s %12s %12s\n", "workload", "blocks", "memcpy", "single", "batch",
+              "row_major", "portable", "double", "batch/memcpy", "row/memcpy");
   bool met = true;
   for (Workload w : workloads)
     for (std::size_t blocks : kSizes) {
-      double ns[5];
+      double ns[6];
       for (Variant v : variants) ns[static_cast<int>(v)] = collector.nsPerBlock[key(w, v, blocks)];
-      const double ratio = ns[2] / ns[0];
+      const double ratio = ns[2] / ns[0], rowRatio = ns[3] / ns[0];
       const double target = blocks >= 262144 ? 1.5 : 3.0;
-      met = met && ratio <= target;
-      std::printf("%-12s %8zu %9.1f %9.1f %9.1f %9.1f %9.1f %8.2f %s %.1f\n", workloadName(w), blocks, ns[0], ns[1],
-                  ns[2], ns[3], ns[4], ratio, ratio <= target ? "<=" : "> ", target);
+      met = met && ratio <= target && rowRatio <= target;
+      std::printf("%-12s %8zu %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %8.2f %s %.1f %8.2f %s %.1f\n", workloadName(w),
+                  blocks, ns[0], ns[1], ns[2], ns[3], ns[4], ns[5], ratio, ratio <= target ? "<=" : "> ", target,
+                  rowRatio, rowRatio <= target ? "<=" : "> ", target);
     }
   std::printf("(ns per block) targets %s\n", met ? "met" : "MISSED");
   // A megapixel is 15625 blocks of 64 samples.

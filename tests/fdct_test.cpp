@@ -13,7 +13,8 @@ TEST(Fdct, WorkedExamples) {
   for (const ForwardRoute &route : forwardRoutes())
     for (const ForwardExample &e : forwardExamples()) {
       Values out;
-      route.call(out.data(), e.in.data(), 1);
+      route.call(out.data(), inOrder(route.order, e.in).data(), 1);
+      out = inOrder(route.order, out);
       EXPECT_EQ(out, e.expected) << route.name << ": " << e.description << "\ngot:\n"
                                  << show(out) << "expected:\n" << show(e.expected);
     }

@@ -26,7 +26,8 @@ TEST(Idct, WorkedExamples) {
   for (const InverseRoute &route : inverseRoutes())
     for (const InverseExample &e : inverseExamples()) {
       Values out;
-      route.call(out.data(), e.coef.data(), e.table.data(), 1);
+      route.call(out.data(), inOrder(route.order, e.coef).data(), inOrder(route.order, e.table).data(), 1);
+      out = inOrder(route.order, out);
       EXPECT_EQ(out, e.expected) << route.name << ": " << e.description << "\ngot:\n"
                                  << show(out) << "expected:\n" << show(e.expected);
     }

@@ -1,5 +1,5 @@
-// Every entry point and kernel path of both transforms (routes.h) against the reference
-// model, bit for bit, on many blocks from distributions that reach every rule: plain
+// Every entry point and kernel path of both transforms (routes.h), in both block orders,
+// against the reference model, bit for bit, on many blocks from distributions that reach every rule: plain
 // samples, wide and wrapping values, fractions and non-finite values, codec-like sparse
 // coefficients that take and miss each shortcut, coefficients beyond 16 bits, and odd
 // tables; out of place, in place and over the table. The model itself on the worked
@@ -207,11 +207,14 @@ TEST_P(ForwardReference, EveryRouteGivesTheModelsBits) {
     for (std::size_t b = 0; b < kChunk; ++b) reference::fdct(&expected[64 * b], &in[64 * b]);
     for (std::size_t r = 0; r < routes.size(); ++r) {
       if (failed[r]) continue;
-      routes[r].call(got.data(), in.data(), kChunk);
-      failed[r] = !sameBits(got, expected, routes[r].name + ", out of place", in, nullptr);
-      got = in;
+      // The route sees the blocks in its own order; its results are compared as Blocks.
+      const Order order = routes[r].order;
+      const std::vector<double> routeIn = inOrder(order, in);
+      routes[r].call(got.data(), routeIn.data(), kChunk);
+      failed[r] = !sameBits(inOrder(order, got), expected, routes[r].name + ", out of place", in, nullptr);
+      got = routeIn;
       routes[r].call(got.data(), got.data(), kChunk);
-      failed[r] = failed[r] || !sameBits(got, expected, routes[r].name + ", in place", in, nullptr);
+      failed[r] = failed[r] || !sameBits(inOrder(order, got), expected, routes[r].name + ", in place", in, nullptr);
     }
   }
 }
@@ -229,15 +232,21 @@ TEST_P(InverseReference, EveryRouteGivesTheModelsBits) {
     for (std::size_t b = 0; b < kChunk; ++b) reference::idct(&expected[64 * b], &coef[64 * b], table.data());
     for (std::size_t r = 0; r < routes.size(); ++r) {
       if (failed[r]) continue;
-      routes[r].call(got.data(), coef.data(), table.data(), kChunk);
-      failed[r] = !sameBits(got, expected, routes[r].name + ", out of place", coef, table.data());
-      got = coef;
-      routes[r].call(got.data(), got.data(), table.data(), kChunk);
-      failed[r] = failed[r] || !sameBits(got, expected, routes[r].name + ", in place", coef, table.data());
+      // The route sees the blocks and the table in its own order; its results are
+      // compared as Blocks.
+      const Order order = routes[r].order;
+      const std::vector<double> routeCoef = inOrder(order, coef), routeTable = inOrder(order, table);
+      routes[r].call(got.data(), routeCoef.data(), routeTable.data(), kChunk);
+      failed[r] = !sameBits(inOrder(order, got), expected, routes[r].name + ", out of place", coef, table.data());
+      got = routeCoef;
+      routes[r].call(got.data(), got.data(), routeTable.data(), kChunk);
+      failed[r] =
+          failed[r] || !sameBits(inOrder(order, got), expected, routes[r].name + ", in place", coef, table.data());
       // The output written over the table, one block at a time.
       for (std::size_t b = 0; b < kChunk && !failed[r]; b += 8) {
-        std::vector<double> over = table;
-        routes[r].call(over.data(), &coef[64 * b], over.data(), 1);
+        std::vector<double> over = routeTable;
+        routes[r].call(over.data(), &routeCoef[64 * b], over.data(), 1);
+        over = inOrder(order, over);
         const std::vector<double> one(expected.begin() + 64 * static_cast<std::ptrdiff_t>(b),
                                       expected.begin() + 64 * static_cast<std::ptrdiff_t>(b + 1));
         const std::vector<double> input(coef.begin() + 64 * static_cast<std::ptrdiff_t>(b),

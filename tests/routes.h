@@ -1,10 +1,12 @@
-// Every way into each transform: the single-block and batch entry points, and each kernel
-// path that this build and processor can run, all called as a batch of `count` blocks.
+// Every way into each transform: the single-block and batch entry points, the row-major
+// batch entry points, and each kernel path that this build and processor can run in both
+// orders, all called as a batch of `count` blocks.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "block_transform.h"
@@ -12,15 +14,32 @@
 
 namespace blockdct::testing {
 
+// How a route stores every block and the table: as a Block (row r, column c at r + 8c)
+// or row-major (at 8r + c).
+enum class Order { ColumnMajor, RowMajor };
+
 struct ForwardRoute {
   std::string name;
   std::function<void(double *out, const double *in, std::size_t count)> call;
+  Order order = Order::ColumnMajor;
 };
 
 struct InverseRoute {
   std::string name;
   std::function<void(double *out, const double *coef, const double *table, std::size_t count)> call;
+  Order order = Order::ColumnMajor;
 };
+
+// Whole blocks, given as Blocks, in the route's order; and, the same call again, blocks in
+// the route's order back as Blocks. A container of doubles whose size is a multiple of 64.
+template <class Blocks>
+Blocks inOrder(Order order, Blocks blocks) {
+  if (order == Order::ColumnMajor) return blocks;
+  for (std::size_t b = 0; b < blocks.size(); b += kBlockValues)
+    for (std::size_t r = 0; r < 8; ++r)
+      for (std::size_t c = 0; c < r; ++c) std::swap(blocks[b + r + 8 * c], blocks[b + 8 * r + c]);
+  return blocks;
+}
 
 inline std::vector<ForwardRoute> forwardRoutes() {
   std::vector<ForwardRoute> routes = {
@@ -28,11 +47,19 @@ inline std::vector<ForwardRoute> forwardRoutes() {
          for (std::size_t b = 0; b < n; ++b) fdctBlock(out + kBlockValues * b, in + kBlockValues * b);
        }},
       {"fdctBlocks", [](double *out, const double *in, std::size_t n) { fdctBlocks(out, in, n); }},
+      {"fdctBlocksRowMajor", [](double *out, const double *in, std::size_t n) { fdctBlocksRowMajor(out, in, n); },
+       Order::RowMajor},
   };
   for (kernels::Path path : kernels::kAllPaths)
-    if (kernels::available(path))
+    if (kernels::available(path)) {
       routes.push_back({std::string("kernel ") + kernels::name(path),
                         [path](double *out, const double *in, std::size_t n) { kernels::fdctBlocks(path, out, in, n); }});
+      routes.push_back({std::string("kernel ") + kernels::name(path) + " row-major",
+                        [path](double *out, const double *in, std::size_t n) {
+                          kernels::fdctBlocksRowMajor(path, out, in, n);
+                        },
+                        Order::RowMajor});
+    }
   return routes;
 }
 
@@ -44,13 +71,23 @@ inline std::vector<InverseRoute> inverseRoutes() {
       {"idctBlocks", [](double *out, const double *coef, const double *table, std::size_t n) {
          idctBlocks(out, coef, table, n);
        }},
+      {"idctBlocksRowMajor", [](double *out, const double *coef, const double *table, std::size_t n) {
+         idctBlocksRowMajor(out, coef, table, n);
+       },
+       Order::RowMajor},
   };
   for (kernels::Path path : kernels::kAllPaths)
-    if (kernels::available(path))
+    if (kernels::available(path)) {
       routes.push_back({std::string("kernel ") + kernels::name(path),
                         [path](double *out, const double *coef, const double *table, std::size_t n) {
                           kernels::idctBlocks(path, out, coef, table, n);
                         }});
+      routes.push_back({std::string("kernel ") + kernels::name(path) + " row-major",
+                        [path](double *out, const double *coef, const double *table, std::size_t n) {
+                          kernels::idctBlocksRowMajor(path, out, coef, table, n);
+                        },
+                        Order::RowMajor});
+    }
   return routes;
 }
 

@@ -20,4 +20,12 @@ void idctBlocks(double *out, const double *coef, const double *table, std::size_
   kernels::idctBlocks(kernels::best(), out, coef, table, count);
 }
 
+void fdctBlocksRowMajor(double *out, const double *in, std::size_t count) {
+  kernels::fdctBlocksRowMajor(kernels::best(), out, in, count);
+}
+
+void idctBlocksRowMajor(double *out, const double *coef, const double *table, std::size_t count) {
+  kernels::idctBlocksRowMajor(kernels::best(), out, coef, table, count);
+}
+
 }  // namespace blockdct

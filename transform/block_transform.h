@@ -28,4 +28,12 @@ void idctBlock(Block out, const Block coef, const Block table);
 void fdctBlocks(double *out, const double *in, std::size_t count);
 void idctBlocks(double *out, const double *coef, const double *table, std::size_t count);
 
+// The batch transforms on blocks stored row-major, as C arrays of shape [count][8][8]
+// hold them: row r, column c of every block is at index 8*r + c, in the input, the output
+// and the table alike. The transform is the same: each result equals transposing the
+// block (and the table) into a Block, transforming it as above and transposing back. The
+// rules for `out` are those of fdctBlocks and idctBlocks.
+void fdctBlocksRowMajor(double *out, const double *in, std::size_t count);
+void idctBlocksRowMajor(double *out, const double *coef, const double *table, std::size_t count);
+
 }  // namespace blockdct

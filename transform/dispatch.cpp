@@ -62,4 +62,20 @@ void idctBlocks(Path path, double *out, const double *coef, const double *table,
   portable::idctBlocks(out, coef, table, count);
 }
 
+void fdctBlocksRowMajor(Path path, double *out, const double *in, std::size_t count) {
+#define BLOCKDCT_CALL(p, ns, built, runs) \
+  BLOCKDCT_ON_PATH(p, built, return ns::fdctBlocksRowMajor(out, in, count))
+  BLOCKDCT_KERNELS(BLOCKDCT_CALL)
+#undef BLOCKDCT_CALL
+  portable::fdctBlocksRowMajor(out, in, count);
+}
+
+void idctBlocksRowMajor(Path path, double *out, const double *coef, const double *table, std::size_t count) {
+#define BLOCKDCT_CALL(p, ns, built, runs) \
+  BLOCKDCT_ON_PATH(p, built, return ns::idctBlocksRowMajor(out, coef, table, count))
+  BLOCKDCT_KERNELS(BLOCKDCT_CALL)
+#undef BLOCKDCT_CALL
+  portable::idctBlocksRowMajor(out, coef, table, count);
+}
+
 }  // namespace blockdct::kernels

@@ -43,5 +43,7 @@ Path best();
 // The batch transforms of block_transform.h on one path, which must be available.
 void fdctBlocks(Path path, double *out, const double *in, std::size_t count);
 void idctBlocks(Path path, double *out, const double *coef, const double *table, std::size_t count);
+void fdctBlocksRowMajor(Path path, double *out, const double *in, std::size_t count);
+void idctBlocksRowMajor(Path path, double *out, const double *coef, const double *table, std::size_t count);
 
 }  // namespace blockdct::kernels

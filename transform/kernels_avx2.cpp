@@ -58,8 +58,10 @@ BLOCKDCT_INLINE Rows transpose(const Rows &r) {
   return out;
 }
 
-// Row j of a block is storage indices 8j..8j+7: lane p of row j is position j of strided
-// run p, and after a transpose lane u of row i is position i of contiguous run u.
+// Row j of a block is storage indices 8j..8j+7. In a column-major block, lane p of row j
+// is position j of strided run p, and after a transpose lane u of row i is position i of
+// contiguous run u. In a row-major block it is the other way round: lane u of row i is
+// already row i, column u, and a transpose gives lane p of row j as row p, column j.
 // The hardware's truncating conversion gives -2^31 for NaN, infinities and out-of-range
 // values, which is truncToInt.
 BLOCKDCT_INLINE Rows loadTruncated(const double *in) {
@@ -107,13 +109,26 @@ BLOCKDCT_INLINE Rows flatOr(__m256i flatLanes, Vec8 flat, const Rows &x, Butterf
 
 // Each transform is cut between its passes: the loops below start a block's first pass
 // before they finish the block before it, so that the two blocks' independent work
-// overlaps in the processor.
-BLOCKDCT_INLINE Rows fdctFirstPass(const double *in) { return transpose(fdctPass1(transpose(loadTruncated(in)))); }
+// overlaps in the processor. The forward transform wants each host column across the
+// lanes for its first pass and each host row for its second, the inverse the other way
+// round; the transposes stand where the block's storage order does not give that.
+template <bool RowMajor>
+BLOCKDCT_INLINE Rows fdctFirstPass(const double *in) {
+  if constexpr (RowMajor) return transpose(fdctPass1(loadTruncated(in)));
+  else return transpose(fdctPass1(transpose(loadTruncated(in))));
+}
 
-BLOCKDCT_INLINE void fdctSecondPass(double *out, const Rows &w) { store(out, fdctPass2(w)); }
+template <bool RowMajor>
+BLOCKDCT_INLINE void fdctSecondPass(double *out, const Rows &w) {
+  if constexpr (RowMajor) store(out, transpose(fdctPass2(w)));
+  else store(out, fdctPass2(w));
+}
 
+// `q` is the table as the first pass wants it: lane p of row j for row p, column j.
+template <bool RowMajor>
 BLOCKDCT_INLINE Rows idctFirstPass(const double *coef, const Rows &q) {
   Rows c = loadTruncated(coef);
+  if constexpr (RowMajor) c = transpose(c);
   BLOCKDCT_UNROLL for (Vec8 &v : c) v = lowSigned16(v);
   Rows x;
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) x[j] = c[j] * q[j];
@@ -121,8 +136,11 @@ BLOCKDCT_INLINE Rows idctFirstPass(const double *coef, const Rows &q) {
   return transpose(flatOr(zeroAcLaneMask(c), idctPass1Flat(x[0]), x, idctPass1<Vec8>));
 }
 
+template <bool RowMajor>
 BLOCKDCT_INLINE void idctSecondPass(double *out, const Rows &w) {
-  store(out, transpose(flatOr(zeroAcLaneMask(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>)));
+  const Rows y = flatOr(zeroAcLaneMask(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>);
+  if constexpr (RowMajor) store(out, y);
+  else store(out, transpose(y));
 }
 
 // Runs first(b) on block b + 1 before second(b, rows) finishes block b. Block b + 1 is
@@ -140,19 +158,39 @@ BLOCKDCT_INLINE void overlapBlocks(std::size_t count, First first, Second second
   second(count - 1, w);
 }
 
-}  // namespace
-
-void fdctBlocks(double *out, const double *in, std::size_t count) {
+template <bool RowMajor>
+BLOCKDCT_INLINE void fdctEach(double *out, const double *in, std::size_t count) {
   overlapBlocks(
-      count, [in](std::size_t b) BLOCKDCT_LAMBDA_INLINE { return fdctFirstPass(in + b * kBlockValues); },
-      [out](std::size_t b, const Rows &w) BLOCKDCT_LAMBDA_INLINE { fdctSecondPass(out + b * kBlockValues, w); });
+      count,
+      [in](std::size_t b) BLOCKDCT_LAMBDA_INLINE { return fdctFirstPass<RowMajor>(in + b * kBlockValues); },
+      [out](std::size_t b, const Rows &w)
+          BLOCKDCT_LAMBDA_INLINE { fdctSecondPass<RowMajor>(out + b * kBlockValues, w); });
 }
 
-void idctBlocks(double *out, const double *coef, const double *table, std::size_t count) {
-  const Rows q = loadTruncated(table);
+template <bool RowMajor>
+BLOCKDCT_INLINE void idctEach(double *out, const double *coef, const double *table, std::size_t count) {
+  // Read before the first block's output, which may be the table itself.
+  Rows q = loadTruncated(table);
+  if constexpr (RowMajor) q = transpose(q);
   overlapBlocks(
-      count, [coef, &q](std::size_t b) BLOCKDCT_LAMBDA_INLINE { return idctFirstPass(coef + b * kBlockValues, q); },
-      [out](std::size_t b, const Rows &w) BLOCKDCT_LAMBDA_INLINE { idctSecondPass(out + b * kBlockValues, w); });
+      count,
+      [coef, &q](std::size_t b) BLOCKDCT_LAMBDA_INLINE { return idctFirstPass<RowMajor>(coef + b * kBlockValues, q); },
+      [out](std::size_t b, const Rows &w)
+          BLOCKDCT_LAMBDA_INLINE { idctSecondPass<RowMajor>(out + b * kBlockValues, w); });
+}
+
+}  // namespace
+
+void fdctBlocks(double *out, const double *in, std::size_t count) { fdctEach<false>(out, in, count); }
+
+void idctBlocks(double *out, const double *coef, const double *table, std::size_t count) {
+  idctEach<false>(out, coef, table, count);
+}
+
+void fdctBlocksRowMajor(double *out, const double *in, std::size_t count) { fdctEach<true>(out, in, count); }
+
+void idctBlocksRowMajor(double *out, const double *coef, const double *table, std::size_t count) {
+  idctEach<true>(out, coef, table, count);
 }
 
 }  // namespace blockdct::kernels::avx2

@@ -1,5 +1,6 @@
 // The portable kernel: one block at a time on Wrap32, the rules of fixed_point.h and
-// butterflies.h applied run by run. Every other kernel must give its bits.
+// butterflies.h applied run by run. Every other kernel must give its bits. A row-major
+// block is the same block with its runs read and written in the other places.
 #include <array>
 
 #include "block_runs.h"
@@ -21,13 +22,24 @@ TableWords truncTable(const double *table) {
   return q;
 }
 
+// Where host column u and host row p of a block lie in its storage.
+struct ColumnMajor {
+  static constexpr RunPlace column(int u) { return contiguous(u); }
+  static constexpr RunPlace row(int p) { return strided(p); }
+};
+struct RowMajor {
+  static constexpr RunPlace column(int u) { return strided(u); }
+  static constexpr RunPlace row(int p) { return contiguous(p); }
+};
+
+template <class Layout>
 void fdctBlock(double *out, const double *in) {
   Wrap32 w[kBlockValues];
   for (std::size_t k = 0; k < kBlockValues; ++k) w[k] = Wrap32(truncToInt(in[k]));
 
   // Columns first, then rows: each pass rounds, so the order is part of the result.
-  for (int u = 0; u < 8; ++u) storeRun(w, contiguous(u), fdctPass1(loadRun(w, contiguous(u))));
-  for (int p = 0; p < 8; ++p) storeRun(w, strided(p), fdctPass2(loadRun(w, strided(p))));
+  for (int u = 0; u < 8; ++u) storeRun(w, Layout::column(u), fdctPass1(loadRun(w, Layout::column(u))));
+  for (int p = 0; p < 8; ++p) storeRun(w, Layout::row(p), fdctPass2(loadRun(w, Layout::row(p))));
 
   for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = w[k].value();
 }
@@ -39,13 +51,15 @@ bool acAllZero(const Run<Wrap32> &run) {
   return true;
 }
 
+// The table is stored as the blocks are.
+template <class Layout>
 void idctBlock(double *out, const double *coef, const TableWords &q) {
   Wrap32 c[kBlockValues], w[kBlockValues], s[kBlockValues];
   for (std::size_t k = 0; k < kBlockValues; ++k) c[k] = lowSigned16(Wrap32(truncToInt(coef[k])));
 
   // Rows first, then columns, the opposite of the forward order.
   for (int p = 0; p < 8; ++p) {
-    const Run<Wrap32> cr = loadRun(c, strided(p)), qr = loadRun(q.data(), strided(p));
+    const Run<Wrap32> cr = loadRun(c, Layout::row(p)), qr = loadRun(q.data(), Layout::row(p));
     Run<Wrap32> x;
     for (std::size_t j = 0; j < 8; ++j) x[j] = cr[j] * qr[j];
     // The shortcut tests the coefficients, not their products with the table.
@@ -53,31 +67,45 @@ void idctBlock(double *out, const double *coef, const TableWords &q) {
       x.fill(idctPass1Flat(x[0]));
     else
       x = idctPass1(x);
-    storeRun(w, strided(p), x);
+    storeRun(w, Layout::row(p), x);
   }
   for (int u = 0; u < 8; ++u) {
-    Run<Wrap32> y = loadRun(w, contiguous(u));
+    Run<Wrap32> y = loadRun(w, Layout::column(u));
     if (acAllZero(y))
       y.fill(idctPass2Flat(y[0]));
     else
       y = idctPass2(y);
-    storeRun(s, contiguous(u), y);
+    storeRun(s, Layout::column(u), y);
   }
 
   for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = s[k].value();
 }
 
-}  // namespace
-
 // Each block is read whole before it is written, so the output may be the input.
-void fdctBlocks(double *out, const double *in, std::size_t count) {
-  for (std::size_t b = 0; b < count; ++b) fdctBlock(out + b * kBlockValues, in + b * kBlockValues);
+template <class Layout>
+void fdctEach(double *out, const double *in, std::size_t count) {
+  for (std::size_t b = 0; b < count; ++b) fdctBlock<Layout>(out + b * kBlockValues, in + b * kBlockValues);
 }
 
-void idctBlocks(double *out, const double *coef, const double *table, std::size_t count) {
+template <class Layout>
+void idctEach(double *out, const double *coef, const double *table, std::size_t count) {
   // Truncated once, and before the first block's output, which may be the table itself.
   const TableWords q = truncTable(table);
-  for (std::size_t b = 0; b < count; ++b) idctBlock(out + b * kBlockValues, coef + b * kBlockValues, q);
+  for (std::size_t b = 0; b < count; ++b) idctBlock<Layout>(out + b * kBlockValues, coef + b * kBlockValues, q);
+}
+
+}  // namespace
+
+void fdctBlocks(double *out, const double *in, std::size_t count) { fdctEach<ColumnMajor>(out, in, count); }
+
+void idctBlocks(double *out, const double *coef, const double *table, std::size_t count) {
+  idctEach<ColumnMajor>(out, coef, table, count);
+}
+
+void fdctBlocksRowMajor(double *out, const double *in, std::size_t count) { fdctEach<RowMajor>(out, in, count); }
+
+void idctBlocksRowMajor(double *out, const double *coef, const double *table, std::size_t count) {
+  idctEach<RowMajor>(out, coef, table, count);
 }
 
 }  // namespace blockdct::kernels::portable

@@ -43,8 +43,10 @@ class Wrap32 {
   }
   friend constexpr bool operator==(Wrap32 a, Wrap32 b) { return a.bits_ == b.bits_; }
 
-  friend constexpr Wrap32 min(Wrap32 a, Wrap32 b) { return a.value() < b.value() ? a : b; }
-  friend constexpr Wrap32 max(Wrap32 a, Wrap32 b) { return a.value() > b.value() ? a : b; }
+  // Choosing between the bits rather than the objects keeps the choice a conditional move:
+  // a branch on each clamped sample costs much on blocks whose samples leave 0..255.
+  friend constexpr Wrap32 min(Wrap32 a, Wrap32 b) { return fromBits(a.value() < b.value() ? a.bits_ : b.bits_); }
+  friend constexpr Wrap32 max(Wrap32 a, Wrap32 b) { return fromBits(a.value() > b.value() ? a.bits_ : b.bits_); }
 
  private:
   static constexpr Wrap32 fromBits(std::uint32_t bits) {

@@ -2,9 +2,11 @@
 //
 // An array of shape (..., 8, 8) holds one block per trailing 8x8, a[..., r, c] being row r
 // and column c; the library's Block is column-major (row r, column c at index r + 8c).
-// Every call goes through the blocks a chunk at a time: each chunk is gathered from the
-// array, whatever its element type, strides and byte order, into a small scratch buffer
-// in the library's order, transformed there in place by the batch entry point, and
+// An input that is already native float64 in C order holds its blocks row-major, one after
+// another: the row-major batch entry points then read it and write the output directly.
+// Every other input goes through the blocks a chunk at a time: each chunk is gathered from
+// the array, whatever its element type, strides and byte order, into a small scratch
+// buffer in the library's order, transformed there in place by the batch entry point, and
 // scattered into the C-contiguous float64 output. Nothing as large as the array is
 // allocated, and the interpreter's lock is released while blocks are transformed.
 //
@@ -292,9 +294,23 @@ constexpr char kTableNotRealNumeric[] = "Quantisation table must be a real, full
 constexpr char kBadTable[] = "Quantisation table must have 64 values of shape (8, 8).";
 constexpr char kBadOutput[] = "Output array must be a writable C-contiguous float64 array of the input's shape.";
 
+// The source's blocks as one row-major array, when they are one and `out`, which holds as
+// many doubles, either is that array or lies apart from it; null otherwise.
+const double *rowMajorBlocks(const BlockSource &s, const double *out) {
+  if (!s.contiguousDoubles) return nullptr;
+  const auto in = reinterpret_cast<std::uintptr_t>(s.data), to = reinterpret_cast<std::uintptr_t>(out);
+  const std::uintptr_t bytes = s.blocks * sizeof(Block);
+  return in == to || to + bytes <= in || in + bytes <= to ? reinterpret_cast<const double *>(s.data) : nullptr;
+}
+
 void fdct(const py::array &a, py::array &out) {
   const BlockSource s = describe(a, kNotRealNumeric, "Input argument must be an 8 by 8 array.");
   double *result = outputData(out, a, kBadOutput);
+  if (const double *in = rowMajorBlocks(s, result)) {
+    py::gil_scoped_release unlocked;
+    blockdct::fdctBlocksRowMajor(result, in, s.blocks);
+    return;
+  }
   eachChunk(s, result, [](double *blocks, std::size_t count) { blockdct::fdctBlocks(blocks, blocks, count); });
 }
 
@@ -308,6 +324,14 @@ void idct(const py::array &c, const py::array &table, py::array &out) {
   double q[kBlockValues];
   BlockCursor cursor(t);
   gatherFor(t)(q, cursor, t, 1);
+  if (const double *coef = rowMajorBlocks(s, result)) {
+    // The blocks' own order for the table too.
+    double rowMajorQ[kBlockValues];
+    transposeBlock(rowMajorQ, q);
+    py::gil_scoped_release unlocked;
+    blockdct::idctBlocksRowMajor(result, coef, rowMajorQ, s.blocks);
+    return;
+  }
   eachChunk(s, result, [&q](double *blocks, std::size_t count) { blockdct::idctBlocks(blocks, blocks, q, count); });
 }
 

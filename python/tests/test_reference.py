@@ -185,3 +185,16 @@ def test_overlapping_out_gives_the_models_bits(distributions):
     store = np.ascontiguousarray(x.transpose(0, 2, 1))
     got = blockdct.dct(store.transpose(0, 2, 1), out=store)
     assert first_difference(got, expected) is None, f"forward {name}, out over the transposed input"
+    # C-order float64 input and out one block apart in the same memory, either way round.
+    iname, coef, tables, iexpected = distributions["inverse"][0]
+    part = slice(0, coef.shape[0] // tables.shape[0])
+    for ahead, where in [(True, "one block ahead of"), (False, "one block behind")]:
+        for kind, values, transform, want in [
+            ("forward", x, blockdct.dct, expected),
+            ("inverse", coef[part], lambda c, out: blockdct.idct(c, tables[0], out=out), iexpected[part]),
+        ]:
+            store = np.zeros((values.shape[0] + 1, 8, 8))
+            source, out = (store[:-1], store[1:]) if ahead else (store[1:], store[:-1])
+            source[...] = values
+            got = transform(source, out=out)
+            assert first_difference(got, want) is None, f"{kind}, out {where} the input"

@@ -1,6 +1,6 @@
 // Arbitrary bytes read as doubles: the first 64 are a table, the rest blocks. Every route
-// into each transform (routes.h), out of place and in place, must give the reference
-// model's bits.
+// into each transform (routes.h), in its own block order, out of place and in place,
+// must give the reference model's bits.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,19 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     reference::fdct(&forward[b * kBlockValues], &in[b * kBlockValues]);
     reference::idct(&inverse[b * kBlockValues], &in[b * kBlockValues], table.data());
   }
+  // Each route sees the blocks and the table in its own order.
   for (const auto &route : forwardRoutes) {
-    route.call(got.data(), in.data(), count);
-    expectSame(got, forward);
-    got = in;
+    const std::vector<double> routeIn = testing::inOrder(route.order, in);
+    route.call(got.data(), routeIn.data(), count);
+    expectSame(testing::inOrder(route.order, got), forward);
+    got = routeIn;
     route.call(got.data(), got.data(), count);
-    expectSame(got, forward);
+    expectSame(testing::inOrder(route.order, got), forward);
   }
   for (const auto &route : inverseRoutes) {
-    route.call(got.data(), in.data(), table.data(), count);
-    expectSame(got, inverse);
-    got = in;
-    route.call(got.data(), got.data(), table.data(), count);
-    expectSame(got, inverse);
+    const std::vector<double> routeIn = testing::inOrder(route.order, in);
+    const std::vector<double> routeTable = testing::inOrder(route.order, table);
+    route.call(got.data(), routeIn.data(), routeTable.data(), count);
+    expectSame(testing::inOrder(route.order, got), inverse);
+    got = routeIn;
+    route.call(got.data(), got.data(), routeTable.data(), count);
+    expectSame(testing::inOrder(route.order, got), inverse);
   }
   return 0;
 }
