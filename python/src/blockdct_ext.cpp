@@ -314,7 +314,8 @@ void fdct(const py::array &a, py::array &out) {
   eachChunk(s, result, [](double *blocks, std::size_t count) { blockdct::fdctBlocks(blocks, blocks, count); });
 }
 
-// `table` holds the 64 table values in the library's column-major order.
+// `table` is an (8, 8) array in the blocks' orientation, table[u, v] going with
+// c[..., u, v]; it is read once, into the library's column-major order.
 void idct(const py::array &c, const py::array &table, py::array &out) {
   const BlockSource s = describe(c, kNotRealNumeric, "Input argument must be 8 by 8 array.");
   const BlockSource t = describe(table, kTableNotRealNumeric, kBadTable);
