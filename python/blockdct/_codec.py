@@ -1,11 +1,10 @@
 """encode and decode: a codec's whole path between uint8 images and int16 coefficients, in
 one pass of the extension each, with the arguments checked and the outputs made here."""
 
-import numbers
-
 import numpy as np
 
 from . import _ext
+from ._helpers import _image_shape
 from ._transforms import NOT_REAL_NUMERIC, TABLE_NOT_REAL_NUMERIC, _real_array
 
 NOT_UINT8 = (
@@ -102,20 +101,6 @@ def encode(img, q):
     return out
 
 
-def _shape(shape):
-    """shape as a tuple of two or three whole numbers, none negative, or None."""
-    try:
-        dims = tuple(shape)
-    except TypeError:
-        return None
-    if len(dims) not in (2, 3):
-        return None
-    for n in dims:
-        if isinstance(n, (bool, np.bool_)) or not isinstance(n, numbers.Integral) or n < 0:
-            return None
-    return tuple(int(n) for n in dims)
-
-
 def _readable(c):
     """Whether the extension reads c where it lies: native, aligned int16 or float64."""
     return (
@@ -181,7 +166,8 @@ def decode(c, q, shape):
     """
     c = _real_array(c, NOT_REAL_NUMERIC)
     table = _table(q)
-    dims = _shape(shape)
+    # An image with no rows or no columns is a round trip of no blocks, as in the plug-ins.
+    dims = _image_shape(shape, smallest=0)
     if dims is None:
         raise ValueError(f"{BAD_SHAPE} It is {shape!r}.")
     want = _grid(dims)

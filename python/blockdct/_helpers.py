@@ -118,8 +118,8 @@ def image(s, shape):
     return np.ascontiguousarray(full[:h, :w])
 
 
-def _image_shape(shape):
-    """shape as a tuple of two or three positive ints, or None."""
+def _image_shape(shape, smallest=1):
+    """shape as a tuple of two or three whole numbers, none below smallest, or None."""
     try:
         dims = tuple(shape)
     except TypeError:
@@ -127,7 +127,7 @@ def _image_shape(shape):
     if len(dims) not in (2, 3):
         return None
     for n in dims:
-        if isinstance(n, (bool, np.bool_)) or not isinstance(n, numbers.Integral) or n < 1:
+        if isinstance(n, (bool, np.bool_)) or not isinstance(n, numbers.Integral) or n < smallest:
             return None
     return tuple(int(n) for n in dims)
 
