@@ -147,8 +147,10 @@ bench: python
 	@$(call configure,build-bench,-DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=ON -DBLOCKDCT_SCILAB=OFF)
 	@$(call compile,build-bench)
 	build-bench/bench/transform_bench --benchmark_color=false
-	$(OCTAVE) --eval "addpath('$(CURDIR)/build-bench/plugins', '$(CURDIR)/build-bench/bench'); run('$(CURDIR)/bench/host_bench.m')"
-	$(OCTAVE) --eval "addpath('$(CURDIR)/build-bench/plugins', '$(CURDIR)/toolbox'); run('$(CURDIR)/bench/codec_bench.m')"
+	$(OCTAVE) --eval "addpath('$(CURDIR)/build-bench/plugins', '$(CURDIR)/build-bench/bench', '$(CURDIR)/bench'); \
+	  run('$(CURDIR)/bench/host_bench.m')"
+	$(OCTAVE) --eval "addpath('$(CURDIR)/build-bench/plugins', '$(CURDIR)/toolbox', '$(CURDIR)/bench'); \
+	  run('$(CURDIR)/bench/codec_bench.m')"
 	$(PYBUILD)/venv/bin/python bench/python_bench.py
 
 clean:

@@ -1,19 +1,8 @@
 % The codec's round trip on whole images: the composed chain, step by step, against
 % blockdct_encode and blockdct_decode, beside DCT alone on the same image's block stack;
 % then the peak memory of each round trip on a 4000 x 6000 x 3 photo, each in a fresh
-% host. Run with the plug-ins and the toolbox on the path.
+% host. Run with the plug-ins, the toolbox and bench/ on the path.
 1;
-
-function t = fastest(f, reps)
-  t = inf;
-  for r = 1:reps
-    tic; y = f(); t = min(t, toc);
-  end
-end
-
-function s = verdict(ok)
-  if ok, s = 'met'; else, s = 'MISSED'; end
-end
 
 % The peak resident memory, in MiB, of a fresh host that runs code.
 function mib = peakOf(code)

@@ -1,19 +1,8 @@
 % Host-side figures for whole images: one call on a 262,144-block stack (a 4096x4096
 % image) against a loop of single-block calls, the vectorised double-precision form
 % kron(T, T) * reshape(A, 64, []), and a plug-in that only copies its input.
-% Run with the plug-ins and blockdct_copy on the path.
+% Run with the plug-ins, blockdct_copy and bench/ on the path.
 1;
-
-function t = fastest(f, reps)
-  t = inf;
-  for r = 1:reps
-    tic; y = f(); t = min(t, toc);
-  end
-end
-
-function s = verdict(ok)
-  if ok, s = 'met'; else, s = 'MISSED'; end
-end
 
 function Y = loopDct(A, n)
   Y = zeros(8, 8, n);
