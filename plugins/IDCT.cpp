@@ -13,7 +13,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (!refusal) refusal = gateway::checkTable(prhs[1]);
   if (!refusal) refusal = gateway::countBlocks(prhs[0], &blocks);
   mxArray *result = nullptr;
-  if (!refusal) refusal = gateway::createOutputLike(prhs[0], blocks, &result);
+  if (!refusal) refusal = gateway::createOutputLike(prhs[0], &result);
   if (refusal) {
     mexErrMsgTxt(refusal);
     return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "block_transform.h"
+#include "codec.h"
 #include "mex.h"
 
 // Where hosts differ. Two differences are compiled in, here, as the build for each host
@@ -31,13 +32,13 @@ inline double *doubleData(const mxArray *a) {
 #endif
 }
 
-// A new real double array of the first input's size, owned by the host once stored. Where
-// the host can, its values are left for the transform to write, once.
-inline mxArray *createArrayLike(const mxArray *a) {
+// A new real array, owned by the host once stored. Where the host can, its values are left
+// for the transform to write, once.
+inline mxArray *createNumeric(mxClassID id, std::size_t ndims, const mwSize *dims) {
 #if BLOCKDCT_HAVE_UNINIT_ARRAY
-  return mxCreateUninitNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
+  return mxCreateUninitNumericArray(static_cast<mwSize>(ndims), dims, id, mxREAL);
 #else
-  return mxCreateNumericArray(mxGetNumberOfDimensions(a), mxGetDimensions(a), mxDOUBLE_CLASS, mxREAL);
+  return mxCreateNumericArray(static_cast<mwSize>(ndims), dims, id, mxREAL);
 #endif
 }
 
@@ -120,25 +121,32 @@ inline const double *doubleValues(const mxArray *a, double *scratch, std::size_t
   return scratch;
 }
 
-// The output for a checked first input of `blocks` blocks. It is used only if it is what
-// was asked for, a real double array of the input's dimensions: a host whose allocation
-// goes wrong must not become a write past the end of an array. *out stays null when the
-// host reported a failed allocation itself and returned.
-inline const char *createOutputLike(const mxArray *a, std::size_t blocks, mxArray **out) {
-  mxArray *created = createArrayLike(a);
+// A new real array of class `id` and dimensions dims[0..ndims), whose element count the
+// caller has checked can be addressed. It is used only if it is what was asked for (the
+// host may drop trailing dimensions of 1): a host whose allocation goes wrong must not
+// become a write past the end of an array. *out stays null when the host reported a
+// failed allocation itself and returned.
+inline const char *createArray(mxClassID id, std::size_t ndims, const mwSize *dims, mxArray **out) {
+  mxArray *created = createNumeric(id, ndims, dims);
   if (!created) return nullptr;
-  const auto ndims = static_cast<std::size_t>(mxGetNumberOfDimensions(a));
-  if (mxGetClassID(created) != mxDOUBLE_CLASS || mxIsComplex(created) || mxIsSparse(created) ||
-      static_cast<std::size_t>(mxGetNumberOfDimensions(created)) != ndims)
-    return kBadOutput;
-  const mwSize *want = mxGetDimensions(a);
-  const mwSize *got = mxGetDimensions(created);
-  for (std::size_t i = 0; i < ndims; ++i)
-    if (got[i] != want[i]) return kBadOutput;
-  if (static_cast<std::size_t>(mxGetNumberOfElements(created)) != blocks * kBlockValues) return kBadOutput;
-  if (blocks != 0 && doubleData(created) == nullptr) return kBadOutput;
+  if (mxGetClassID(created) != id || mxIsComplex(created) || mxIsSparse(created)) return kBadOutput;
+  const auto gotDims = static_cast<std::size_t>(mxGetNumberOfDimensions(created));
+  std::size_t count = 1;
+  for (std::size_t i = 0; i < std::max(ndims, gotDims); ++i) {
+    const std::size_t want = i < ndims ? static_cast<std::size_t>(dims[i]) : 1;
+    const std::size_t got = i < gotDims ? static_cast<std::size_t>(mxGetDimensions(created)[i]) : 1;
+    if (got != want) return kBadOutput;
+    count *= want;
+  }
+  if (static_cast<std::size_t>(mxGetNumberOfElements(created)) != count) return kBadOutput;
+  if (count != 0 && mxGetData(created) == nullptr) return kBadOutput;
   *out = created;
   return nullptr;
+}
+
+// The output for a checked first input: a real double array of its dimensions.
+inline const char *createOutputLike(const mxArray *a, mxArray **out) {
+  return createArray(mxDOUBLE_CLASS, static_cast<std::size_t>(mxGetNumberOfDimensions(a)), mxGetDimensions(a), out);
 }
 
 // The codec plug-ins (blockdct_encode, blockdct_decode).
@@ -166,7 +174,7 @@ inline const char *readCodecTable(const mxArray *a, double table[kBlockValues]) 
 // cannot be addressed.
 inline const char *stackDims(std::size_t h, std::size_t w, std::size_t c, mwSize dims[4], std::size_t *ndims) {
   const std::size_t limit = SIZE_MAX / (kBlockValues * sizeof(double));
-  const std::size_t rows = h / 8 + (h % 8 != 0), cols = w / 8 + (w % 8 != 0);
+  const std::size_t rows = tilesAlong(h), cols = tilesAlong(w);
   if (cols != 0 && rows > limit / cols) return kTooLarge;
   const std::size_t blocks = rows * cols;
   if (c != 0 && blocks > limit / c) return kTooLarge;
@@ -176,31 +184,6 @@ inline const char *stackDims(std::size_t h, std::size_t w, std::size_t c, mwSize
     if (static_cast<std::size_t>(dims[i]) != values[i]) return kTooLarge;
   }
   *ndims = c == 1 ? 3 : 4;
-  return nullptr;
-}
-
-// A new real array of class `id` and dimensions dims[0..ndims), owned by the host once
-// stored, used only if it is what was asked for (the host may drop trailing dimensions of
-// 1). *out stays null when the host reported a failed allocation itself and returned.
-inline const char *createArray(mxClassID id, std::size_t ndims, const mwSize *dims, mxArray **out) {
-#if BLOCKDCT_HAVE_UNINIT_ARRAY
-  mxArray *created = mxCreateUninitNumericArray(static_cast<mwSize>(ndims), dims, id, mxREAL);
-#else
-  mxArray *created = mxCreateNumericArray(static_cast<mwSize>(ndims), dims, id, mxREAL);
-#endif
-  if (!created) return nullptr;
-  if (mxGetClassID(created) != id || mxIsComplex(created) || mxIsSparse(created)) return kBadOutput;
-  const auto gotDims = static_cast<std::size_t>(mxGetNumberOfDimensions(created));
-  std::size_t count = 1;
-  for (std::size_t i = 0; i < std::max(ndims, gotDims); ++i) {
-    const std::size_t want = i < ndims ? static_cast<std::size_t>(dims[i]) : 1;
-    const std::size_t got = i < gotDims ? static_cast<std::size_t>(mxGetDimensions(created)[i]) : 1;
-    if (got != want) return kBadOutput;
-    count *= want;
-  }
-  if (static_cast<std::size_t>(mxGetNumberOfElements(created)) != count) return kBadOutput;
-  if (count != 0 && mxGetData(created) == nullptr) return kBadOutput;
-  *out = created;
   return nullptr;
 }
 
