@@ -314,17 +314,21 @@ void fdct(const py::array &a, py::array &out) {
   eachChunk(s, result, [](double *blocks, std::size_t count) { blockdct::fdctBlocks(blocks, blocks, count); });
 }
 
-// `table` is an (8, 8) array in the blocks' orientation, table[u, v] going with
-// c[..., u, v]; it is read once, into the library's column-major order.
-void idct(const py::array &c, const py::array &table, py::array &out) {
-  const BlockSource s = describe(c, kNotRealNumeric, "Input argument must be 8 by 8 array.");
+// An (8, 8) table in the blocks' orientation, table[u, v] going with c[..., u, v], of any
+// real dtype and layout, read once into `q` as the library reads it: column-major, row r,
+// column c at r + 8c.
+void readTable(double q[kBlockValues], const py::array &table) {
   const BlockSource t = describe(table, kTableNotRealNumeric, kBadTable);
   if (t.blocks != 1) throw py::value_error(kBadTable);
-  double *result = outputData(out, c, kBadOutput);
-  // The table as the library reads it: column-major, so row r, column c at r + 8c.
-  double q[kBlockValues];
   BlockCursor cursor(t);
   gatherFor(t)(q, cursor, t, 1);
+}
+
+void idct(const py::array &c, const py::array &table, py::array &out) {
+  const BlockSource s = describe(c, kNotRealNumeric, "Input argument must be 8 by 8 array.");
+  double q[kBlockValues];
+  readTable(q, table);
+  double *result = outputData(out, c, kBadOutput);
   if (const double *coef = rowMajorBlocks(s, result)) {
     // The blocks' own order for the table too.
     double rowMajorQ[kBlockValues];
@@ -348,7 +352,6 @@ namespace {
 namespace codec {
 
 constexpr char kBadImage[] = "Image must be a uint8 array of shape (H, W) or (H, W, C).";
-constexpr char kBadCodecTable[] = "Quantisation table must be a native float64 array of shape (8, 8).";
 constexpr char kBadStack[] = "Coefficients must be a native, aligned int16 or float64 array of the image's block grid.";
 constexpr char kBadCodecOutput[] = "Output array must be writable, native and of the shape the call makes.";
 
@@ -387,15 +390,6 @@ blockdct::StackLayout stackLayout(const py::array &s, const blockdct::ImageLayou
   if (fits && colour) fits = static_cast<std::size_t>(s.shape(2)) == layout.channels;
   if (!fits || !nativeAligned(s)) throw py::value_error(message);
   return {step(s, 0), step(s, 1), colour ? step(s, 2) : 0, step(s, nd - 2), step(s, nd - 1)};
-}
-
-// The table in the library's order: q[r, c] at r + 8c.
-void readTable(double table[blockdct::kBlockValues], const py::array &q) {
-  if (!isKind(q, 'f', 8) || q.ndim() != 2 || q.shape(0) != 8 || q.shape(1) != 8 || !nativeAligned(q))
-    throw py::value_error(kBadCodecTable);
-  const auto *base = static_cast<const double *>(q.data());
-  for (py::ssize_t r = 0; r < 8; ++r)
-    for (py::ssize_t c = 0; c < 8; ++c) table[r + 8 * c] = base[r * step(q, 0) + c * step(q, 1)];
 }
 
 void checkImage(const py::array &img) {

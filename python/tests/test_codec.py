@@ -182,7 +182,7 @@ REFUSALS = [
     # The extension's own checks, for calls that bypass the package's.
     (lambda: _ext.encode(IMG, Q, np.zeros((1, 1, 8, 8), np.int16)), ValueError, "Output array must be"),
     (lambda: _ext.encode(IMG.astype(np.int8), Q, np.zeros((2, 2, 8, 8), np.int16)), ValueError, "Image must be"),
-    (lambda: _ext.encode(IMG, Q.T[::2], np.zeros((2, 2, 8, 8), np.int16)), ValueError, "Quantisation table must be"),
+    (lambda: _ext.encode(IMG, Q.T[::2], np.zeros((2, 2, 8, 8), np.int16)), ValueError, "Quantisation table must have 64 values of shape (8, 8)."),
     (lambda: _ext.decode(C22.astype(np.int32), Q, np.zeros((16, 16), np.uint8)), ValueError, "Coefficients must be"),
     (lambda: _ext.decode(C22.astype(">i2"), Q, np.zeros((16, 16), np.uint8)), ValueError, "Coefficients must be"),
     (lambda: _ext.decode(C22, Q, np.zeros((16, 17), np.uint8)), ValueError, "Coefficients must be"),
