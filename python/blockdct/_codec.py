@@ -4,7 +4,7 @@ one pass of the extension each, with the arguments checked and the outputs made 
 import numpy as np
 
 from . import _ext
-from ._helpers import _image_shape
+from ._helpers import _image_shape, _not_whole_entry
 from ._transforms import NOT_REAL_NUMERIC, TABLE_NOT_REAL_NUMERIC, _real_array
 
 NOT_UINT8 = (
@@ -31,7 +31,7 @@ def _table(q):
     if q.shape != (8, 8):
         raise ValueError(f"{TABLE_SHAPE} Its shape is {q.shape}.")
     t = q.astype(np.float64)
-    if not ((t >= 1) & (t <= 65535) & (t == np.floor(t))).all():
+    if _not_whole_entry(t) is not None:
         raise ValueError(TABLE_VALUES)
     return t
 

@@ -188,7 +188,8 @@ def quantise(y, q):
     y : array_like, shape (..., 8, 8)
         Coefficients as ``dct`` returns them, of any real dtype.
     q : array_like, shape (8, 8)
-        The table, in the block's orientation, every entry at least 1; shared by every block.
+        The table, in the block's orientation, of whole numbers 1..65535; shared by every
+        block.
 
     Returns
     -------
@@ -197,7 +198,10 @@ def quantise(y, q):
     Raises
     ------
     TypeError for arguments that do not hold real numbers; ValueError for shapes other
-    than these, or a table entry below 1 (or NaN).
+    than these, for a table entry that is not a whole number from 1 to 65535 (``idct``
+    truncates table entries, so it would dequantise with another table), and for a
+    quantised coefficient outside -32768..32767 (``idct`` keeps only its low 16 bits), as
+    Octave's ``blockdct_quantise`` refuses them.
 
     Examples
     --------
@@ -214,13 +218,29 @@ def quantise(y, q):
     if q.shape != (8, 8):
         raise ValueError(f"quantise: q must be an 8 by 8 table, not of shape {q.shape}")
     q = q.astype(np.float64)
-    if not (q >= 1).all():
-        raise ValueError("quantise: every entry of q must be at least 1")
+    bad = _not_whole_entry(q)
+    if bad is not None:
+        raise ValueError(f"quantise: every entry of q must be a whole number from 1 to 65535, and "
+                         f"q[{bad[0]}, {bad[1]}] is {q[bad]}: idct truncates table entries to whole "
+                         "numbers, so it would dequantise with another table than this one")
     x = y.astype(np.float64) / (8 * q)
     whole = np.trunc(x)
     # x - whole is exact, so halves are found without rounding error; an infinity stays.
     with np.errstate(invalid="ignore"):
-        return np.where(np.abs(x - whole) >= 0.5, whole + np.sign(x), whole)
+        c = np.where(np.abs(x - whole) >= 0.5, whole + np.sign(x), whole)
+        wide = np.argwhere((c < -32768) | (c > 32767))
+    if len(wide):
+        raise ValueError(f"quantise: a quantised coefficient is {c[tuple(wide[0])]}, outside "
+                         "-32768..32767, and idct keeps only its low 16 bits; are the samples "
+                         "8-bit, 0..255, level-shifted by 128?")
+    return c
+
+
+def _not_whole_entry(q):
+    """The index of the first entry of the float64 table q that is not a whole number from
+    1 to 65535 (NaN included), or None: the tables that idct uses as they are."""
+    bad = np.argwhere(~((q >= 1) & (q <= 65535) & (q == np.floor(q))))
+    return tuple(bad[0]) if len(bad) else None
 
 
 def zigzag():
