@@ -1,6 +1,7 @@
 """From an image to blocks and back, the example tables, quantisation and the zig-zag order."""
 
 import numbers
+import warnings
 
 import numpy as np
 
@@ -43,8 +44,15 @@ def blocks(img):
 
     Raises
     ------
-    TypeError for an image that does not hold real numbers; ValueError for an empty one
-    or one of another number of dimensions.
+    TypeError for an image that does not hold real numbers; ValueError for an empty one,
+    one of another number of dimensions, or an integer image other than uint8 whose
+    values leave 0..255 (a 16-bit image, say), which would give wrong numbers as it stands.
+
+    Warns
+    -----
+    UserWarning for a floating image whose values all lie in 0..1 with fractions (an image
+    scaled to 0..1, which ``dct`` would truncate to 0 and 1: scale it by 255), or whose
+    values leave 0..255. These are the rules of Octave's ``blockdct_blocks``.
 
     Examples
     --------
@@ -59,6 +67,7 @@ def blocks(img):
         raise TypeError("blocks: img must hold real numbers (a bool, integer or float dtype)")
     if img.ndim not in (2, 3) or img.size == 0:
         raise ValueError(f"blocks: img must be a non-empty (H, W) or (H, W, C) array, not of shape {img.shape}")
+    _check_samples(img)
     h, w = img.shape[:2]
     pad = [(0, -h % 8), (0, -w % 8)] + [(0, 0)] * (img.ndim - 2)
     padded = np.pad(img, pad, mode="edge")
@@ -70,6 +79,27 @@ def blocks(img):
     order = (0, 2) + tuple(range(4, 4 + len(channels))) + (1, 3)
     s[...] = grid.transpose(order)
     return s
+
+
+def _check_samples(img):
+    """Refuses or warns about an image that is not 8-bit samples as it stands."""
+    if img.dtype.kind == "b" or img.dtype == np.uint8:
+        return
+    low, high = img.min(), img.max()
+    if img.dtype.kind in "iu":
+        if low < 0 or high > 255:
+            raise ValueError(
+                f"blocks: img is {img.dtype.name} with values from {low} to {high}, not 8-bit samples "
+                "0..255; convert it first: np.round(img / 257).astype(np.uint8) for a full-range "
+                "uint16 image, or img.astype(np.float64) + 128 for samples shifted to -128..127")
+    elif low >= 0 and high <= 1 and not (img == np.trunc(img)).all():
+        warnings.warn(
+            f"blocks: img is {img.dtype.name} with all its values in 0..1, which dct truncates to 0 "
+            "or 1; if it is an image of 0..1, scale by 255 first: blocks(255 * img)", stacklevel=3)
+    elif low < 0 or high > 255:
+        warnings.warn(
+            f"blocks: img has values from {low} to {high}, outside the 8-bit samples 0..255 "
+            "that idct returns", stacklevel=3)
 
 
 def image(s, shape):

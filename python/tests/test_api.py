@@ -3,6 +3,7 @@ message (a refused call writes nothing), inputs never written, and the docstring
 examples."""
 
 import doctest
+import warnings
 
 import numpy as np
 import pytest
@@ -148,6 +149,8 @@ HELPER_REFUSALS = [
     (lambda: blockdct.blocks(np.ones(8)), ValueError, "blocks: img must be a non-empty"),
     (lambda: blockdct.blocks(np.ones((8, 8), complex)), TypeError, "blocks: img must hold real numbers"),
     (lambda: blockdct.blocks("abc"), TypeError, "blocks: img must hold real numbers"),
+    (lambda: blockdct.blocks(np.array([[0, 65535]], np.uint16)), ValueError, "blocks: img is uint16 with values from 0 to 65535, not 8-bit"),
+    (lambda: blockdct.blocks(np.array([[-128, 127]], np.int8)), ValueError, "blocks: img is int8 with values from -128 to 127, not 8-bit"),
     (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), (16, 24)), ValueError, "image: s must be of shape (2, 3, 8, 8)"),
     (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), (16, 16, 3)), ValueError, "image: s must be of shape (2, 2, 3, 8, 8)"),
     (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), (16, 0)), ValueError, "image: shape must be"),
@@ -180,9 +183,26 @@ def test_helper_refusals(k):
     assert str(raised.value).startswith(message), f"case {k}: {raised.value!r}"
 
 
+@pytest.mark.parametrize("img, warns", [
+    (np.array([[0, 255]], np.uint8), False),
+    (np.array([[0, 200]], np.uint16), False),
+    (np.array([[True, False]]), False),
+    (np.array([[0.0, 255.0]]), False),
+    (np.array([[0.0, 1.0]]), False),
+    (np.array([[0.25, 1.0]]), True),
+    (np.array([[-0.5, 300.0]], np.float32), True),
+])
+def test_blocks_warns_of_images_that_are_not_8_bit_samples(img, warns):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        s = blockdct.blocks(img)
+    assert len(caught) == int(warns), f"{img.dtype} {img.tolist()}: {[str(w.message) for w in caught]}"
+    assert np.array_equal(s[0, 0, 0, :2], img[0].astype(np.float64)), "the values are kept as they are"
+
+
 @pytest.mark.parametrize("shape", [(1, 1), (8, 8), (9, 17), (13, 30, 3), (5, 7, 1), (16, 8, 2)])
 def test_image_undoes_blocks(shape):
-    img = np.random.default_rng(sum(shape)).random(shape)
+    img = np.random.default_rng(sum(shape)).random(shape) * 255
     s = blockdct.blocks(img)
     assert s.shape == (-(-shape[0] // 8), -(-shape[1] // 8)) + shape[2:] + (8, 8)
     assert np.array_equal(blockdct.image(s, shape), img), f"shape {shape}"

@@ -1,6 +1,8 @@
 """The Python functions give the same arrays as the Octave plug-ins and helpers on the same
 generated images and blocks, bit for bit (the fixture script tests/octave_fixture.m)."""
 
+import warnings
+
 import numpy as np
 import pytest
 
@@ -43,11 +45,12 @@ IMAGES = [
 
 @pytest.mark.parametrize("name, dtype, quality, kind", IMAGES, ids=[i[0] for i in IMAGES])
 def test_an_image_through_helpers_and_transforms(octave_dir, name, dtype, quality, kind):
-    img = read(octave_dir, f"{name}_image")
-    img = img.astype(dtype) if dtype is not np.float64 else img
-    if img.ndim == 3 and img.shape[2] == 1:
-        img = img[:, :, 0]
-    s = blockdct.blocks(img)
+    img = octave_image(octave_dir, name, dtype)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        s = blockdct.blocks(img)
+    # As blockdct_blocks does, only the image whose values leave 0..255 is warned of.
+    assert bool(caught) == (name == "real"), f"{name}: {[str(w.message) for w in caught]}"
     q = blockdct.table(quality, kind)
     y = blockdct.dct(s - 128)
     c = blockdct.quantise(y, q)
@@ -74,7 +77,10 @@ def octave_image(folder, name, dtype):
 def test_an_image_through_encode_and_decode(octave_dir, name, dtype, quality, kind):
     img = octave_image(octave_dir, name, dtype)
     q = blockdct.table(quality, kind)
-    c = blockdct.quantise(blockdct.dct(blockdct.blocks(img) - 128), q)
+    with warnings.catch_warnings():
+        # The real image's values leave 0..255, which the test above sees blocks warn of.
+        warnings.simplefilter("ignore", UserWarning)
+        c = blockdct.quantise(blockdct.dct(blockdct.blocks(img) - 128), q)
     cases = [("decode(the chain's coefficients)", blockdct.decode(c, q, img.shape), f"{name}_decoded")]
     if dtype is np.uint8:
         e = blockdct.encode(img, q)
