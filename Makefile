@@ -12,6 +12,8 @@
 #   make bench     speed figures (and the codec round trip's peak memory)
 #   make sanitize  the whole suite under ASan and UBSan, Octave included
 #   make fuzz      the fuzz targets for longer: FUZZ_SECONDS each (600 by default)
+# The gateways, and the rest of what every build compiles.
+include build_facts.mk
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -44,7 +46,7 @@ build:
 	@$(DEPS) build
 	@$(call configure,$(BUILD),$(plugins_only))
 	@$(call compile,$(BUILD))
-	@echo "Built $(BUILD)/plugins/DCT.mex and IDCT.mex: addpath('$(CURDIR)/$(BUILD)/plugins')"
+	@echo "Built $(addsuffix .mex,$(GATEWAYS)) in $(BUILD)/plugins: addpath('$(CURDIR)/$(BUILD)/plugins')"
 
 # The release suite runs last, so that its summary closes the output.
 test: test-intro portable threads clang-checks sanitize cross test-python test-release
