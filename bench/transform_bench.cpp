@@ -178,13 +178,13 @@ void runCodec(benchmark::State &state, bool encode, bool columnMajor) {
                                                    : blockdct::rowMajorImage(kCodecSide, kCodecSide, 1);
   const blockdct::StackLayout stack = columnMajor ? blockdct::columnMajorStack(kCodecSide, kCodecSide)
                                                   : blockdct::rowMajorStack(kCodecSide, kCodecSide, 1);
-  blockdct::encodeImage(coef.data(), stack, image.data(), layout, table);
+  blockdct::encodeImage(coef.data(), stack, image.data(), layout, table, 1);
   std::vector<std::uint8_t> back(image.size());
   for (auto _ : state) {
     if (encode)
-      blockdct::encodeImage(coef.data(), stack, image.data(), layout, table);
+      blockdct::encodeImage(coef.data(), stack, image.data(), layout, table, 1);
     else
-      blockdct::decodeImage(back.data(), layout, coef.data(), stack, table);
+      blockdct::decodeImage(back.data(), layout, coef.data(), stack, table, 1);
     benchmark::ClobberMemory();
   }
   state.counters["ns_per_block"] =

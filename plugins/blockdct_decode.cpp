@@ -69,9 +69,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   mxArray *result = nullptr;
   if (!refusal) refusal = gateway::createArray(mxUINT8_CLASS, size[2] == 1 ? 2 : 3, dims, &result);
   // Coefficients of a class other than int16 and double are converted first, as double().
+  // Nothing of the inputs is read before the counts have been checked.
   std::unique_ptr<double[]> converted;
-  const mxClassID id = mxGetClassID(prhs[0]);
-  const auto values = static_cast<std::size_t>(mxGetNumberOfElements(prhs[0]));
+  const mxClassID id = refusal ? mxUNKNOWN_CLASS : mxGetClassID(prhs[0]);
+  const auto values = refusal ? std::size_t{0} : static_cast<std::size_t>(mxGetNumberOfElements(prhs[0]));
   if (!refusal && result && id != mxINT16_CLASS && id != mxDOUBLE_CLASS && values != 0) {
     converted.reset(new (std::nothrow) double[values]);
     if (!converted) refusal = kNoMemory;
@@ -88,9 +89,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const ImageLayout layout = columnMajorImage(size[0], size[1], size[2]);
   const StackLayout blocks = columnMajorStack(size[0], size[1]);
   if (id == mxINT16_CLASS) {
-    decodeImage(image, layout, static_cast<const std::int16_t *>(mxGetData(prhs[0])), blocks, table);
+    decodeImage(image, layout, static_cast<const std::int16_t *>(mxGetData(prhs[0])), blocks, table, 1);
   } else {
     const double *coef = gateway::doubleValues(prhs[0], converted.get(), values);
-    decodeImage(image, layout, coef, blocks, table);
+    decodeImage(image, layout, coef, blocks, table, 1);
   }
 }

@@ -42,5 +42,5 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
 
   plhs[0] = result;
   encodeImage(static_cast<std::int16_t *>(mxGetData(result)), columnMajorStack(h, w),
-              static_cast<const std::uint8_t *>(mxGetData(prhs[0])), columnMajorImage(h, w, c), table);
+              static_cast<const std::uint8_t *>(mxGetData(prhs[0])), columnMajorImage(h, w, c), table, 1);
 }

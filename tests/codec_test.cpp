@@ -48,12 +48,14 @@ std::vector<std::uint8_t> rowMajor(const Image &im) {
 
 // The composed chain: the quantised coefficients of every block, by (block, r + 8c) in
 // Octave's block order.
-std::vector<double> modelEncode(const Image &im, const Table &q) {
+// With one table per plane, plane ch takes tables[ch]; with one, every plane takes it.
+std::vector<double> modelEncode(const Image &im, const std::vector<Table> &tables) {
   const std::size_t rows = tiles(im.h), cols = tiles(im.w);
   std::vector<double> out(rows * cols * im.c * 64);
   for (std::size_t ch = 0; ch < im.c; ++ch)
     for (std::size_t bc = 0; bc < cols; ++bc)
       for (std::size_t br = 0; br < rows; ++br) {
+        const Table &q = tables[tables.size() == 1 ? 0 : ch];
         double block[64], y[64];
         for (std::size_t c = 0; c < 8; ++c)
           for (std::size_t r = 0; r < 8; ++r) {
@@ -70,13 +72,16 @@ std::vector<double> modelEncode(const Image &im, const Table &q) {
       }
   return out;
 }
+std::vector<double> modelEncode(const Image &im, const Table &q) { return modelEncode(im, std::vector<Table>{q}); }
 
 // The composed way back: the model's inverse of each block, cropped; column-major image.
-std::vector<std::uint8_t> modelDecode(const Image &shape, const std::vector<double> &coef, const Table &q) {
+std::vector<std::uint8_t> modelDecode(const Image &shape, const std::vector<double> &coef,
+                                      const std::vector<Table> &tables) {
   std::vector<std::uint8_t> out(shape.h * shape.w * shape.c);
   for (std::size_t ch = 0; ch < shape.c; ++ch)
     for (std::size_t bc = 0; bc < tiles(shape.w); ++bc)
       for (std::size_t br = 0; br < tiles(shape.h); ++br) {
+        const Table &q = tables[tables.size() == 1 ? 0 : ch];
         double s[64];
         reference::idct(s, &coef[octaveIndex(shape, br, bc, ch, 0, 0)], q.data());
         for (std::size_t c = 0; c < 8 && 8 * bc + c < shape.w; ++c)
@@ -84,6 +89,9 @@ std::vector<std::uint8_t> modelDecode(const Image &shape, const std::vector<doub
             out[(8 * br + r) + shape.h * ((8 * bc + c) + shape.w * ch)] = static_cast<std::uint8_t>(s[r + 8 * c]);
       }
   return out;
+}
+std::vector<std::uint8_t> modelDecode(const Image &shape, const std::vector<double> &coef, const Table &q) {
+  return modelDecode(shape, coef, std::vector<Table>{q});
 }
 
 enum class Fill { Random, Black, White, Stripes };
@@ -146,10 +154,10 @@ TEST(Codec, EncodeEqualsTheComposedChainInBothLayouts) {
     const std::vector<double> expected = modelEncode(im, t.q);
 
     std::vector<std::int16_t> octave(expected.size(), -1);
-    encodeImage(octave.data(), columnMajorStack(t.h, t.w), im.v.data(), columnMajorImage(t.h, t.w, t.c), t.q.data());
+    encodeImage(octave.data(), columnMajorStack(t.h, t.w), im.v.data(), columnMajorImage(t.h, t.w, t.c), t.q.data(), 1);
     const std::vector<std::uint8_t> rm = rowMajor(im);
     std::vector<std::int16_t> numpy(expected.size(), -1);
-    encodeImage(numpy.data(), rowMajorStack(t.h, t.w, t.c), rm.data(), rowMajorImage(t.h, t.w, t.c), t.q.data());
+    encodeImage(numpy.data(), rowMajorStack(t.h, t.w, t.c), rm.data(), rowMajorImage(t.h, t.w, t.c), t.q.data(), 1);
 
     std::size_t wrong = 0;
     for (std::size_t ch = 0; ch < t.c; ++ch)
@@ -183,7 +191,7 @@ TEST(Codec, EncodeReadsAnyStepsIncludingNegative) {
   view.colStep = -view.colStep;
   const std::uint8_t *last = &im.v[(im.h - 1) + im.h * (im.w - 1)];
   std::vector<std::int16_t> got(expected.size());
-  encodeImage(got.data(), columnMajorStack(im.h, im.w), last, view, q.data());
+  encodeImage(got.data(), columnMajorStack(im.h, im.w), last, view, q.data(), 1);
   EXPECT_EQ(std::vector<double>(got.begin(), got.end()), expected);
 }
 
@@ -240,9 +248,9 @@ TEST(Codec, DecodeEqualsTheComposedChainInBothLayouts) {
 
     std::vector<std::uint8_t> gotOctave(expected.size(), 7), gotNumpy(expected.size(), 7);
     decodeImage(gotOctave.data(), columnMajorImage(t.h, t.w, t.c), octave16.data(), columnMajorStack(t.h, t.w),
-                t.q.data());
+                t.q.data(), 1);
     decodeImage(gotNumpy.data(), rowMajorImage(t.h, t.w, t.c), numpy16.data(), rowMajorStack(t.h, t.w, t.c),
-                t.q.data());
+                t.q.data(), 1);
     EXPECT_EQ(gotOctave, expected) << "int16, column-major";
     Image back{t.h, t.w, t.c, expected};
     EXPECT_EQ(gotNumpy, rowMajor(back)) << "int16, row-major";
@@ -265,17 +273,53 @@ TEST(Codec, DecodeOfDoublesTakesEveryValueAsTheTransformDoes) {
     for (std::size_t k = 0; k < coef.size(); ++k) coef[k] = t.value(k, rng);
     const std::vector<std::uint8_t> expected = modelDecode(shape, coef, t.q);
     std::vector<std::uint8_t> got(expected.size(), 7);
-    decodeImage(got.data(), columnMajorImage(t.h, t.w, t.c), coef.data(), columnMajorStack(t.h, t.w), t.q.data());
+    decodeImage(got.data(), columnMajorImage(t.h, t.w, t.c), coef.data(), columnMajorStack(t.h, t.w), t.q.data(), 1);
     EXPECT_EQ(got, expected);
   }
 }
 
-// An image without samples reads and writes nothing.
+// A table per plane: plane ch is quantised and dequantised with table ch, in both layouts.
+TEST(Codec, EachPlaneTakesItsOwnTable) {
+  const std::vector<Table> tables = {ramp(1, 1), constant(7), ramp(65535 - 63 * 1000, 1000)};
+  const Image im = makeImage(13, 27, 3, Fill::Random, 11);
+  const std::vector<double> expected = modelEncode(im, tables);
+  Table packed;
+  for (const Table &t : tables) packed.insert(packed.end(), t.begin(), t.end());
+
+  std::vector<std::int16_t> octave(expected.size(), -1);
+  encodeImage(octave.data(), columnMajorStack(im.h, im.w), im.v.data(), columnMajorImage(im.h, im.w, im.c),
+              packed.data(), 3);
+  EXPECT_EQ(std::vector<double>(octave.begin(), octave.end()), expected) << "encode, column-major";
+  std::vector<std::int16_t> numpy(expected.size(), -1);
+  const std::vector<std::uint8_t> rm = rowMajor(im);
+  encodeImage(numpy.data(), rowMajorStack(im.h, im.w, im.c), rm.data(), rowMajorImage(im.h, im.w, im.c), packed.data(),
+              3);
+  for (std::size_t ch = 0; ch < im.c; ++ch)
+    for (std::size_t br = 0; br < tiles(im.h); ++br)
+      for (std::size_t bc = 0; bc < tiles(im.w); ++bc)
+        for (std::size_t k = 0; k < 64; ++k)
+          ASSERT_EQ(numpy[numpyIndex(im, br, bc, ch, k % 8, k / 8)], expected[octaveIndex(im, br, bc, ch, k % 8, k / 8)])
+              << "encode, row-major, plane " << ch;
+
+  const std::vector<std::uint8_t> back = modelDecode(im, expected, tables);
+  std::vector<std::uint8_t> got(back.size(), 7);
+  decodeImage(got.data(), columnMajorImage(im.h, im.w, im.c), octave.data(), columnMajorStack(im.h, im.w),
+              packed.data(), 3);
+  EXPECT_EQ(got, back) << "decode, column-major";
+}
+
+// An image without samples reads and writes nothing, however long its other side: the
+// layouts of such images are computed without overflow (UBSan checks).
 TEST(Codec, AnEmptyImageTouchesNothing) {
   const double q[64] = {1};
-  for (const ImageLayout &l : {columnMajorImage(0, 5, 1), columnMajorImage(5, 0, 3), rowMajorImage(0, 0, 1)}) {
-    encodeImage(nullptr, columnMajorStack(l.height, l.width), nullptr, l, q);
-    decodeImage(nullptr, l, static_cast<const std::int16_t *>(nullptr), columnMajorStack(l.height, l.width), q);
+  const std::size_t huge = std::size_t{1} << (sizeof(std::size_t) * 8 - 4);
+  for (const ImageLayout &l : {columnMajorImage(0, 5, 1), columnMajorImage(5, 0, 3), rowMajorImage(0, 0, 1),
+                               columnMajorImage(huge, 0, 1), columnMajorImage(0, huge, 3), rowMajorImage(huge, 0, 2),
+                               rowMajorImage(0, huge, huge)}) {
+    for (const StackLayout &s : {columnMajorStack(l.height, l.width), rowMajorStack(l.height, l.width, l.channels)}) {
+      encodeImage(nullptr, s, nullptr, l, q, 1);
+      decodeImage(nullptr, l, static_cast<const std::int16_t *>(nullptr), s, q, 1);
+    }
   }
   SUCCEED();
 }

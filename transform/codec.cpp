@@ -4,6 +4,7 @@
 #include "codec.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "block_transform.h"
 
@@ -14,7 +15,20 @@ namespace {
 // cache between the gather, the transform and the scatter.
 constexpr std::size_t kChunk = 32;
 
-std::ptrdiff_t signedSize(std::size_t n) { return static_cast<std::ptrdiff_t>(n); }
+constexpr std::size_t kMaxStep = static_cast<std::size_t>(PTRDIFF_MAX);
+
+// A size that indexes an addressable array, as an element step.
+std::ptrdiff_t signedSize(std::size_t n) { return static_cast<std::ptrdiff_t>(std::min(n, kMaxStep)); }
+
+// a * b as a step, saturating at PTRDIFF_MAX instead of overflowing.
+std::ptrdiff_t stepProduct(std::size_t a, std::size_t b) {
+  return signedSize(b != 0 && a > kMaxStep / b ? kMaxStep : a * b);
+}
+
+// The table of plane `ch`.
+const double *planeTable(const double *tables, std::size_t tableCount, std::size_t ch) {
+  return tables + (tableCount == 1 ? 0 : ch) * kBlockValues;
+}
 
 // Element offsets of the 8 samples of tile `tile` along a line of `samples` samples
 // spaced `step` apart; past the line's end the last sample repeats.
@@ -42,13 +56,14 @@ std::int16_t quantise(double y, double divisor) {
 
 template <class Coef>
 void decodeAny(std::uint8_t *image, const ImageLayout &layout, const Coef *coef, const StackLayout &stack,
-               const double *table) {
+               const double *tables, std::size_t tableCount) {
   if (layout.height == 0 || layout.width == 0) return;
   const std::size_t blockRows = tilesAlong(layout.height);
   const std::size_t blockCols = tilesAlong(layout.width);
   alignas(64) double scratch[kChunk * kBlockValues];
   for (std::size_t ch = 0; ch < layout.channels; ++ch) {
     std::uint8_t *plane = image + signedSize(ch) * layout.channelStep;
+    const double *table = planeTable(tables, tableCount, ch);
     for (std::size_t br = 0; br < blockRows; ++br) {
       const std::size_t rows = std::min<std::size_t>(8, layout.height - 8 * br);
       std::ptrdiff_t rowOffsets[8];
@@ -81,36 +96,37 @@ void decodeAny(std::uint8_t *image, const ImageLayout &layout, const Coef *coef,
 }  // namespace
 
 ImageLayout columnMajorImage(std::size_t height, std::size_t width, std::size_t channels) {
-  return {height, width, channels, 1, signedSize(height), signedSize(height * width)};
+  return {height, width, channels, 1, signedSize(height), stepProduct(height, width)};
 }
 
 StackLayout columnMajorStack(std::size_t height, std::size_t width) {
-  const std::ptrdiff_t blockRows = signedSize(tilesAlong(height));
-  const std::ptrdiff_t blocks = blockRows * signedSize(tilesAlong(width));
-  return {64, 64 * blockRows, 64 * blocks, 1, 8};
+  const std::size_t blockRows = tilesAlong(height);
+  const std::size_t blocks = static_cast<std::size_t>(stepProduct(blockRows, tilesAlong(width)));
+  return {64, stepProduct(kBlockValues, blockRows), stepProduct(kBlockValues, blocks), 1, 8};
 }
 
 ImageLayout rowMajorImage(std::size_t height, std::size_t width, std::size_t channels) {
-  return {height, width, channels, signedSize(width * channels), signedSize(channels), 1};
+  return {height, width, channels, stepProduct(width, channels), signedSize(channels), 1};
 }
 
 StackLayout rowMajorStack(std::size_t height, std::size_t width, std::size_t channels) {
   (void)height;
-  const std::ptrdiff_t blockCol = 64 * signedSize(channels);
-  return {blockCol * signedSize(tilesAlong(width)), blockCol, 64, 8, 1};
+  const std::size_t blockCol = static_cast<std::size_t>(stepProduct(kBlockValues, channels));
+  return {stepProduct(blockCol, tilesAlong(width)), signedSize(blockCol), 64, 8, 1};
 }
 
 void encodeImage(std::int16_t *coef, const StackLayout &stack, const std::uint8_t *image,
-                 const ImageLayout &layout, const double *table) {
+                 const ImageLayout &layout, const double *tables, std::size_t tableCount) {
   if (layout.height == 0 || layout.width == 0) return;
   const std::size_t blockRows = tilesAlong(layout.height);
   const std::size_t blockCols = tilesAlong(layout.width);
-  // 8 * q is exact for any table entry short of the largest doubles, as the host's 8 * Q.
-  double divisors[kBlockValues];
-  for (std::size_t k = 0; k < kBlockValues; ++k) divisors[k] = 8.0 * table[k];
   alignas(64) double scratch[kChunk * kBlockValues];
   for (std::size_t ch = 0; ch < layout.channels; ++ch) {
     const std::uint8_t *plane = image + signedSize(ch) * layout.channelStep;
+    // 8 * q is exact for any table entry short of the largest doubles, as the host's 8 * Q.
+    const double *table = planeTable(tables, tableCount, ch);
+    double divisors[kBlockValues];
+    for (std::size_t k = 0; k < kBlockValues; ++k) divisors[k] = 8.0 * table[k];
     for (std::size_t br = 0; br < blockRows; ++br) {
       std::ptrdiff_t rowOffsets[8];
       tileOffsets(rowOffsets, br, layout.height, layout.rowStep);
@@ -138,13 +154,13 @@ void encodeImage(std::int16_t *coef, const StackLayout &stack, const std::uint8_
 }
 
 void decodeImage(std::uint8_t *image, const ImageLayout &layout, const std::int16_t *coef,
-                 const StackLayout &stack, const double *table) {
-  decodeAny(image, layout, coef, stack, table);
+                 const StackLayout &stack, const double *tables, std::size_t tableCount) {
+  decodeAny(image, layout, coef, stack, tables, tableCount);
 }
 
 void decodeImage(std::uint8_t *image, const ImageLayout &layout, const double *coef, const StackLayout &stack,
-                 const double *table) {
-  decodeAny(image, layout, coef, stack, table);
+                 const double *tables, std::size_t tableCount) {
+  decodeAny(image, layout, coef, stack, tables, tableCount);
 }
 
 }  // namespace blockdct

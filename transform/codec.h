@@ -33,7 +33,9 @@ struct StackLayout {
 // The number of 8-sample tiles along `samples` samples: ceil(samples / 8).
 inline std::size_t tilesAlong(std::size_t samples) { return samples / 8 + (samples % 8 != 0); }
 
-// The hosts' own contiguous layouts.
+// The hosts' own contiguous layouts. Only the layout of an array that can be addressed
+// is ever walked; for any other (a size the gateways refuse, or one with no elements,
+// such as 2^60 x 0) a step that would not fit in std::ptrdiff_t saturates there.
 // Column-major, as MATLAB and Octave store an H x W x C uint8 image and its 8x8xNxC stack,
 // N = tilesAlong(H) * tilesAlong(W), block k = br + tilesAlong(H) * bc, element (r, c) at r + 8c.
 ImageLayout columnMajorImage(std::size_t height, std::size_t width, std::size_t channels);
@@ -54,15 +56,19 @@ StackLayout rowMajorStack(std::size_t height, std::size_t width, std::size_t cha
 //     -32768..32767, NaN as 0: int16(round(Y ./ (8 * Q))) as MATLAB and Octave compute it.
 // With a table of whole numbers 1..65535 no value is ever limited. An image of no
 // samples writes nothing.
+//
+// `tables` holds `tableCount` tables of 64 doubles each, one after another, in Block
+// order. tableCount is 1, one table for every plane, or layout.channels, table ch for
+// plane ch.
 void encodeImage(std::int16_t *coef, const StackLayout &stack, const std::uint8_t *image,
-                 const ImageLayout &layout, const double *table);
+                 const ImageLayout &layout, const double *tables, std::size_t tableCount);
 
 // Decodes the stack `coef` into every plane of `image`: each block, as doubles, through
-// idctBlock with `table` (Block order), cropped to the image. The inverse transform's
-// samples are whole numbers 0..255, stored as they are.
+// idctBlock with its plane's table (as for encodeImage), cropped to the image. The
+// inverse transform's samples are whole numbers 0..255, stored as they are.
 void decodeImage(std::uint8_t *image, const ImageLayout &layout, const std::int16_t *coef,
-                 const StackLayout &stack, const double *table);
+                 const StackLayout &stack, const double *tables, std::size_t tableCount);
 void decodeImage(std::uint8_t *image, const ImageLayout &layout, const double *coef, const StackLayout &stack,
-                 const double *table);
+                 const double *tables, std::size_t tableCount);
 
 }  // namespace blockdct

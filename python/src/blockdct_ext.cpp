@@ -406,7 +406,7 @@ void encode(const py::array &img, const py::array &q, py::array &out) {
   const auto *samples = static_cast<const std::uint8_t *>(img.data());
   auto *coef = static_cast<std::int16_t *>(out.mutable_data());
   py::gil_scoped_release unlocked;
-  blockdct::encodeImage(coef, stack, samples, layout, table);
+  blockdct::encodeImage(coef, stack, samples, layout, table, 1);
 }
 
 void decode(const py::array &c, const py::array &q, py::array &out) {
@@ -420,11 +420,11 @@ void decode(const py::array &c, const py::array &q, py::array &out) {
   if (isKind(c, 'i', 2)) {
     const auto *coef = static_cast<const std::int16_t *>(c.data());
     py::gil_scoped_release unlocked;
-    blockdct::decodeImage(samples, layout, coef, stack, table);
+    blockdct::decodeImage(samples, layout, coef, stack, table, 1);
   } else if (isKind(c, 'f', 8)) {
     const auto *coef = static_cast<const double *>(c.data());
     py::gil_scoped_release unlocked;
-    blockdct::decodeImage(samples, layout, coef, stack, table);
+    blockdct::decodeImage(samples, layout, coef, stack, table, 1);
   } else {
     throw py::value_error(kBadStack);
   }
