@@ -9,6 +9,7 @@
 #   bench   build, and Google Benchmark
 #   scilab  build, and Scilab with its MEX headers
 #   python  the Python package: its headers, NumPy, pybind11, pip, venv, build, pytest, Dask
+#           and Dask distributed, and pypng for the dataset example's PNG files
 set -euo pipefail
 
 build=(cmake g++ make octave octave-dev)
@@ -22,7 +23,7 @@ cross=(googletest g++-12-multilib g++-mingw-w64-x86-64-posix g++-aarch64-linux-g
        wine wine64 qemu-user-static)
 bench=("${build[@]}" libbenchmark-dev)
 python=(cmake g++ make python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pip python3-venv
-        python3-build python3-pytest python3-dask)
+        python3-build python3-pytest python3-dask python3-distributed python3-png)
 
 wanted=()
 for group in "$@"; do
