@@ -26,6 +26,9 @@ import blockdct  # noqa: E402
 import blockdct.dask as bdask  # noqa: E402
 from blockdct import _codec, _transforms  # noqa: E402
 
+# Debian's Tornado 6.2 deprecates what Distributed 2022.12 calls as a LocalCluster starts.
+pytestmark = pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 EXAMPLE = ROOT / "examples" / "coefficient_stats.py"
 TIMEOUT = 120  # seconds for anything to start, answer or stop; far beyond what it takes
@@ -75,6 +78,12 @@ def declared_right(x):
         assert part.shape == want, f"chunk {key} is {part.shape}, declared {want}"
 
 
+def test_dask_is_loaded_by_blockdct_dask_alone():
+    code = "import sys, blockdct; assert 'dask' not in sys.modules; import blockdct.dask; assert 'dask' in sys.modules"
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=TIMEOUT)
+    assert done.returncode == 0, done.stderr
+
+
 def test_workers_run_the_clients_interpreter_and_package(client):
     here = (sys.executable, blockdct.__file__)
     found = client.run(lambda: (__import__("sys").executable, __import__("blockdct").__file__))
@@ -86,7 +95,7 @@ def test_workers_run_the_clients_interpreter_and_package(client):
 # chunks of one block, a split channel axis, an image in one chunk, an empty image.
 CODEC_CASES = [
     ((45, 70), (16, 32), (2, 3)),
-    ((45, 70), (8, 8), (6, 9)),
+    ((21, 30), (8, 8), (3, 4)),
     ((61, 33, 3), (24, -1, 2), (5, 2)),
     ((200, 131), (64, 48), (7, 4)),
     ((8, 8), (-1, -1), (1, 1)),
@@ -123,6 +132,23 @@ def test_a_table_per_channel_passes_through(client):
     c = bdask.encode(da.from_array(img, chunks=(16, 24, 1)), q)
     assert the_same(c.compute(), want)
     assert the_same(bdask.decode(c, q, img.shape).compute(), blockdct.decode(want, q, img.shape))
+
+
+def doc_block(kind, name):
+    text = (ROOT / "docs" / "dask.md").read_text()
+    found = re.findall(r"<!-- dask " + name + r"[^\n]*\n```" + kind + r"\n(.*?)```", text, re.S)
+    assert len(found) == 1, f"docs/dask.md marks its {name} once"
+    return found[0]
+
+
+def test_the_pages_array_example(client, tmp_path, monkeypatch):
+    scan = picture((4100, 4103), 7)
+    np.save(tmp_path / "scan.npy", scan)
+    monkeypatch.chdir(tmp_path)
+    space = {}
+    exec(doc_block("python", "array example"), space)
+    q = blockdct.table(75)
+    assert the_same(space["out"], blockdct.decode(blockdct.encode(scan, q), q, scan.shape))
 
 
 def test_dct_and_idct_equal_one_in_memory_call(client):
@@ -251,10 +277,7 @@ def free_port():
 
 def recipe():
     """The commands of docs/dask.md's recipe, one per line."""
-    text = (ROOT / "docs" / "dask.md").read_text()
-    found = re.findall(r"<!-- dask recipe[^\n]*\n```sh\n(.*?)```", text, re.S)
-    assert len(found) == 1, "docs/dask.md marks its recipe once"
-    return [line for line in found[0].splitlines() if line.strip()]
+    return [line for line in doc_block("sh", "recipe").splitlines() if line.strip()]
 
 
 def wheel():
