@@ -163,14 +163,15 @@ def decode(c, q, shape):
         blocks that are not the block grid of ``shape``.
     """
     c = _dask_array(c, "decode")
+    if c.ndim in (4, 5):
+        # The in-memory call's own refusals of the dtype and the table, first as there, on no blocks.
+        _codec.decode(np.empty((0, 0) + c.shape[2:], dtype=c.dtype), q, (0, 0) + c.shape[2:-2])
     dims = _image_shape(shape, smallest=0)
     if dims is None:
         raise ValueError(f"{_codec.BAD_SHAPE} It is {shape!r}.")
     want = (-(-dims[0] // 8), -(-dims[1] // 8)) + dims[2:] + (8, 8)
     if c.shape != want:
         raise ValueError(f"{_codec.BAD_STACK} For an image of shape {dims} that is {want}, not {c.shape}.")
-    # The in-memory call's own refusals of the dtype and the table, on no blocks.
-    _codec.decode(np.empty((0, 0) + c.shape[2:], dtype=c.dtype), q, (0, 0) + dims[2:])
     c = _whole(c, range(2, c.ndim))
     last = [dims[0] - 8 * (want[0] - c.chunks[0][-1]), dims[1] - 8 * (want[1] - c.chunks[1][-1])]
     rows, cols = ([8 * n for n in sides[:-1]] + [end] for sides, end in zip(c.chunks[:2], last))

@@ -195,7 +195,7 @@ def test_refusals_come_at_once_with_the_in_memory_sentences():
         (lambda: bdask.encode(np.zeros((16, 16), np.uint8), q), TypeError, "blockdct.dask.encode takes a Dask array"),
         (lambda: bdask.decode(blocks, q, (17, 16)), ValueError, _codec.BAD_STACK),
         (lambda: bdask.decode(blocks, q, (16.0, 16)), ValueError, _codec.BAD_SHAPE),
-        (lambda: bdask.decode(blocks, np.zeros((8, 8)), (16, 16)), ValueError, _codec.TABLE_VALUES),
+        (lambda: bdask.decode(blocks, np.zeros((8, 8)), (17, 16)), ValueError, _codec.TABLE_VALUES),  # first, as there
         (lambda: bdask.dct(da.zeros((3, 8, 7), chunks=1)), ValueError, _transforms.DCT_SHAPE),
         (lambda: bdask.dct(da.zeros((3, 8, 8), dtype=complex)), TypeError, _transforms.NOT_REAL_NUMERIC),
         (lambda: bdask.idct(da.zeros((3, 7, 8)), q), ValueError, _transforms.IDCT_SHAPE),
