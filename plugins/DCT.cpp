@@ -6,8 +6,8 @@ using namespace blockdct;
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   std::size_t blocks = 0;
-  const char *refusal = gateway::checkCounts(nlhs, nrhs, 1, "Only one input argument allowed.");
-  if (!refusal) refusal = gateway::checkBlockShape(prhs[0], "Input argument must be an 8 by 8 array.");
+  const char *refusal = gateway::checkCounts(nlhs, nrhs, 1, gateway::kOneInput);
+  if (!refusal) refusal = gateway::checkBlockShape(prhs[0], gateway::kDctShape);
   if (!refusal) refusal = gateway::checkRealNumeric(prhs[0]);
   if (!refusal) refusal = gateway::countBlocks(prhs[0], &blocks);
   mxArray *result = nullptr;

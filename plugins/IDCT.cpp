@@ -7,8 +7,8 @@ using namespace blockdct;
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   std::size_t blocks = 0;
-  const char *refusal = gateway::checkCounts(nlhs, nrhs, 2, "Two input arguments allowed.");
-  if (!refusal) refusal = gateway::checkBlockShape(prhs[0], "Input argument must be 8 by 8 array.");
+  const char *refusal = gateway::checkCounts(nlhs, nrhs, 2, gateway::kTwoInputs);
+  if (!refusal) refusal = gateway::checkBlockShape(prhs[0], gateway::kIdctShape);
   if (!refusal) refusal = gateway::checkRealNumeric(prhs[0]);
   if (!refusal) refusal = gateway::checkTable(prhs[1]);
   if (!refusal) refusal = gateway::countBlocks(prhs[0], &blocks);

@@ -1,6 +1,6 @@
 // img = blockdct_decode(C, Q, sz): a stack of quantised coefficient blocks back to the
-// uint8 image of size sz, in one pass: dequantising inverse DCT, crop and conversion.
-#include <cmath>
+// uint8 image of size sz, in one pass: dequantising inverse DCT, crop and conversion. Q is
+// one 8x8 table for every channel, or 8x8xC, table k for channel k.
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -12,38 +12,36 @@ using namespace blockdct;
 
 namespace {
 
-constexpr char kBadSize[] = "Image size must be [H W] or [H W C], in whole numbers.";
-constexpr char kBadStack[] =
-    "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].";
-constexpr char kNoMemory[] = "Not enough memory to convert the coefficients to double.";
-
-// sz as H, W and C (C when given; otherwise *given stays false).
+// sz as H, W and C (C when given; otherwise *given stays false): two or three whole
+// numbers, of a numeric class (true is not a size).
 const char *readSize(const mxArray *a, std::size_t size[3], bool *given) {
-  if (gateway::checkRealNumeric(a)) return kBadSize;
+  if (gateway::checkRealNumeric(a) || mxIsLogical(a)) return gateway::kBadSize;
   const auto count = static_cast<std::size_t>(mxGetNumberOfElements(a));
-  if (count != 2 && count != 3) return kBadSize;
+  if (count != 2 && count != 3) return gateway::kBadSize;
   double scratch[3];
   const double *values = gateway::doubleValues(a, scratch, count);
+  const char *refusal = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
-    const double v = values[i];
-    // Whole, not negative, and exactly held by a size; false for NaN.
-    if (!(v >= 0 && v < 9007199254740992.0 && v == std::floor(v))) return kBadSize;
-    size[i] = static_cast<std::size_t>(v);
-    if (static_cast<double>(size[i]) != v) return gateway::kTooLarge;
+    switch (rules::sizeValue(values[i], &size[i])) {
+      case rules::SizeValue::NotWhole: return gateway::kBadSize;
+      // A later value that is no size at all is still the one reported.
+      case rules::SizeValue::TooLarge: refusal = gateway::kTooLarge; break;
+      case rules::SizeValue::Whole: break;
+    }
   }
   *given = count == 3;
-  return nullptr;
+  return refusal;
 }
 
 // The stack's block count and channel count must be those of the image.
 const char *checkStack(const mxArray *a, const mwSize *want, bool channelsGiven, std::size_t *channels) {
   const auto ndims = static_cast<std::size_t>(mxGetNumberOfDimensions(a));
   const mwSize *dims = mxGetDimensions(a);
-  if (ndims > 4 || dims[0] != 8 || dims[1] != 8) return kBadStack;
+  if (ndims > 4 || dims[0] != 8 || dims[1] != 8) return gateway::kBadStack;
   const std::size_t blocks = ndims > 2 ? static_cast<std::size_t>(dims[2]) : 1;
   const std::size_t stackChannels = ndims > 3 ? static_cast<std::size_t>(dims[3]) : 1;
-  if (blocks != static_cast<std::size_t>(want[2])) return kBadStack;
-  if (channelsGiven && stackChannels != *channels) return kBadStack;
+  if (blocks != static_cast<std::size_t>(want[2])) return gateway::kBadStack;
+  if (channelsGiven && stackChannels != *channels) return gateway::kBadStack;
   *channels = stackChannels;
   return nullptr;
 }
@@ -51,10 +49,10 @@ const char *checkStack(const mxArray *a, const mwSize *want, bool channelsGiven,
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  const char *refusal = gateway::checkCounts(nlhs, nrhs, 3, "Three input arguments allowed.");
+  const char *refusal = gateway::checkCounts(nlhs, nrhs, 3, gateway::kThreeInputs);
   if (!refusal) refusal = gateway::checkRealNumeric(prhs[0]);
-  double table[kBlockValues];
-  if (!refusal) refusal = gateway::readCodecTable(prhs[1], table);
+  gateway::Tables tables;
+  if (!refusal) refusal = gateway::readCodecTables(prhs[1], &tables);
   std::size_t size[3] = {0, 0, 1};
   bool channelsGiven = false;
   if (!refusal) refusal = readSize(prhs[2], size, &channelsGiven);
@@ -64,6 +62,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   // image's, when sz has none), then the whole stack's size.
   if (!refusal) refusal = gateway::stackDims(size[0], size[1], 1, stack, &stackNdims);
   if (!refusal) refusal = checkStack(prhs[0], stack, channelsGiven, &size[2]);
+  if (!refusal && !rules::isTableCount(tables.count, size[2])) refusal = gateway::kTableCount;
   if (!refusal) refusal = gateway::stackDims(size[0], size[1], size[2], stack, &stackNdims);
   const mwSize dims[3] = {static_cast<mwSize>(size[0]), static_cast<mwSize>(size[1]), static_cast<mwSize>(size[2])};
   mxArray *result = nullptr;
@@ -75,7 +74,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const auto values = refusal ? std::size_t{0} : static_cast<std::size_t>(mxGetNumberOfElements(prhs[0]));
   if (!refusal && result && id != mxINT16_CLASS && id != mxDOUBLE_CLASS && values != 0) {
     converted.reset(new (std::nothrow) double[values]);
-    if (!converted) refusal = kNoMemory;
+    if (!converted) refusal = gateway::kNoMemory;
   }
   if (refusal) {
     mexErrMsgTxt(refusal);
@@ -89,9 +88,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const ImageLayout layout = columnMajorImage(size[0], size[1], size[2]);
   const StackLayout blocks = columnMajorStack(size[0], size[1]);
   if (id == mxINT16_CLASS) {
-    decodeImage(image, layout, static_cast<const std::int16_t *>(mxGetData(prhs[0])), blocks, table, 1);
+    decodeImage(image, layout, static_cast<const std::int16_t *>(mxGetData(prhs[0])), blocks, tables.values, tables.count);
   } else {
     const double *coef = gateway::doubleValues(prhs[0], converted.get(), values);
-    decodeImage(image, layout, coef, blocks, table, 1);
+    decodeImage(image, layout, coef, blocks, tables.values, tables.count);
   }
 }

@@ -21,8 +21,10 @@
 %     as BLOCKDCT_ENCODE returns it, and double are read in place; other classes are
 %     converted into a copy first). As in IDCT, values truncate toward zero to 32-bit
 %     integers and are then reduced to their low 16 bits; no value is an error.
-%     Q is a real 8-by-8 table of whole numbers 1..65535, the one C was quantised by.
-%     SZ holds 2 or 3 whole numbers, of any real numeric class: size(IMG) will do.
+%     Q is a real 8-by-8 table of whole numbers 1..65535, the one C was quantised by,
+%     or the 8-by-8-by-C tables, one per channel, that BLOCKDCT_ENCODE was given.
+%     SZ holds 2 or 3 whole numbers, of any real numeric class but logical: size(IMG)
+%     will do.
 %     Exactly one output must be asked for.
 %
 %   Refusals (Octave shows "blockdct_decode: " before each)
@@ -30,16 +32,21 @@
 %     "Only one output argument allowed."                    no output, or two
 %     "Input argument must be a real, full numeric array."   C or Q complex, sparse,
 %                                                            char, cell, struct, ...
-%     "Quantisation table must be an 8 by 8 array."          Q of another size
+%     "Quantisation table must be an 8 by 8 array."          Q neither 8-by-8 nor
+%                                                            8-by-8-by-C
 %     "Quantisation table entries must be whole numbers from 1 to 65535."
 %     "Image size must be [H W] or [H W C], in whole numbers."   SZ of another
-%                                                            length, or with negative,
-%                                                            fractional or non-finite
-%                                                            values
+%                                                            length, logical, or with
+%                                                            negative, fractional or
+%                                                            non-finite values
+%     "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of
+%      the image's C channels."                              Q 8-by-8-by-K, K not
+%                                                            1 nor the channels
 %     "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image
 %      of size [H W C]."                                     C of another size
 %     "Input argument is too large."                         an image that cannot be
-%                                                            addressed
+%                                                            addressed (a size of
+%                                                            2^53 or more, say)
 %     "Not enough memory to convert the coefficients to double."
 %     "Output array could not be created."                   the host's new array is
 %                                                            not the one asked for
@@ -71,3 +78,14 @@
 %!error <Coefficients must be 8 by 8 by N by C> img = blockdct_decode(zeros(8, 8, 2), ones(8), [8 8])
 %!error <Image size must be \[H W\] or \[H W C\], in whole numbers.> img = blockdct_decode(zeros(8), ones(8), [8 8.5])
 %!error <Quantisation table entries must be whole numbers from 1 to 65535.> img = blockdct_decode(zeros(8), zeros(8), [8 8])
+%!test
+%! % A table per channel: each channel decoded with its own table.
+%! img = uint8(mod(reshape(0:(13 * 21 * 3 - 1), 13, 21, 3) * 53, 256));
+%! Q = cat(3, blockdct_table(50), blockdct_table(50, 'chroma'), blockdct_table(90));
+%! C = blockdct_encode(img, Q);
+%! out = blockdct_decode(C, Q, size(img));
+%! for k = 1:3
+%!   assert(out(:, :, k), blockdct_decode(C(:, :, :, k), Q(:, :, k), [13 21]));
+%! end
+%! assert(blockdct_decode(C, Q, [13 21]), out);
+%!error <Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the image's C channels.> img = blockdct_decode(zeros(8, 8, 1, 3), ones(8, 8, 2), [8 8 3])

@@ -20,8 +20,10 @@
 %     to 0..1 (double or single) or 0..65535 (uint16); uint8(IMG) for values that
 %     are already whole numbers 0..255.
 %     Q is a real 8-by-8 table of whole numbers 1..65535, in the orientation of a
-%     coefficient block (Q(1,1) for the DC term), as BLOCKDCT_TABLE returns it. A
-%     table typed as 64 values row by row must be transposed: reshape(q, 8, 8)'.
+%     coefficient block (Q(1,1) for the DC term), as BLOCKDCT_TABLE returns it, used
+%     for every channel; or an 8-by-8-by-C array of them, Q(:,:,c) for channel c (the
+%     luminance table for Y and the chrominance one for Cb and Cr, say). A table
+%     typed as 64 values row by row must be transposed: reshape(q, 8, 8)'.
 %     Exactly one output must be asked for.
 %
 %   Refusals (Octave shows "blockdct_encode: " before each)
@@ -33,8 +35,12 @@
 %                                                            more than 3 dimensions
 %     "Input argument must be a real, full numeric array."   Q complex, sparse, char,
 %                                                            cell, struct, ...
-%     "Quantisation table must be an 8 by 8 array."          Q of another size
+%     "Quantisation table must be an 8 by 8 array."          Q neither 8-by-8 nor
+%                                                            8-by-8-by-C
 %     "Quantisation table entries must be whole numbers from 1 to 65535."
+%     "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of
+%      the image's C channels."                              Q 8-by-8-by-K, K not
+%                                                            1 nor IMG's channels
 %     "Input argument is too large."                         a stack that cannot be
 %                                                            addressed
 %     "Output array could not be created."                   the host's new array is
@@ -68,3 +74,21 @@
 %!error <Image must be of class uint8> C = blockdct_encode(ones(8), ones(8))
 %!error <Quantisation table must be an 8 by 8 array.> C = blockdct_encode(uint8(1), ones(1, 64))
 %!error <Quantisation table entries must be whole numbers from 1 to 65535.> C = blockdct_encode(uint8(1), 1.5 * ones(8))
+%!test
+%! % A table per channel: each channel quantised with its own table.
+%! img = uint8(mod(reshape(0:(13 * 21 * 3 - 1), 13, 21, 3) * 53, 256));
+%! Q = cat(3, blockdct_table(50), blockdct_table(50, 'chroma'), blockdct_table(90));
+%! C = blockdct_encode(img, Q);
+%! for k = 1:3
+%!   assert(C(:, :, :, k), blockdct_encode(img(:, :, k), Q(:, :, k)));
+%! end
+%! assert(blockdct_encode(img, repmat(Q(:, :, 2), [1 1 3])), blockdct_encode(img, Q(:, :, 2)));
+%!error <Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the image's C channels.> C = blockdct_encode(zeros(8, 8, 3, 'uint8'), ones(8, 8, 2))
+%!test
+%! % blockdct_quantise states the table rule in Octave; the plug-ins take it from the library.
+%! for v = [1 2 255 65535 0 -1 65536 0.5 1.5 65534.5 1-eps 1+eps 65535+2^-37 -0 2^53 NaN Inf -Inf]
+%!   Q = ones(8); Q(4, 6) = v;
+%!   try, blockdct_encode(uint8(1), Q); plugin = true; catch, plugin = false; end
+%!   try, blockdct_quantise(zeros(8), Q); helper = true; catch, helper = false; end
+%!   assert(helper, plugin, sprintf('table entry %g', v));
+%! end

@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <memory>
+#include <new>
+
 #include "block_transform.h"
 #include "codec.h"
 #include "mex.h"
+#include "rules.h"
 
 // Where hosts differ. Two differences are compiled in, here, as the build for each host
 // sets them (cmake/Gateways.cmake, blockdct_build):
@@ -43,12 +47,9 @@ inline mxArray *createNumeric(mxClassID id, std::size_t ndims, const mwSize *dim
 }
 
 
-inline constexpr char kOneOutput[] = "Only one output argument allowed.";
-inline constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
-inline constexpr char kTableNotRealNumeric[] = "Quantisation table must be a real, full numeric array.";
-inline constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
-inline constexpr char kTooLarge[] = "Input argument is too large.";
-inline constexpr char kBadOutput[] = "Output array could not be created.";
+// The sentences and the argument rules are the library's (rules.h), shared with the
+// Python extension; what is here is how a MEX host's arrays are read.
+using namespace rules::mex;
 
 inline const char *checkCounts(int nlhs, int nrhs, int inputs, const char *inputMessage) {
   if (nrhs != inputs) return inputMessage;
@@ -68,12 +69,10 @@ inline const char *checkBlockShape(const mxArray *a, const char *sizeMessage) {
 // long as all its bytes can be addressed.
 inline const char *countBlocks(const mxArray *a, std::size_t *blocks) {
   const mwSize *dims = mxGetDimensions(a);
-  const std::size_t limit = SIZE_MAX / (64 * sizeof(double));
   std::size_t count = 1;
   for (mwSize i = 2; i < mxGetNumberOfDimensions(a); ++i) {
-    const auto d = static_cast<std::size_t>(dims[i]);
-    if (d != 0 && count > limit / d) return kTooLarge;
-    count *= d;
+    const std::size_t factors[2] = {count, static_cast<std::size_t>(dims[i])};
+    if (!rules::blockCount(factors, 2, &count)) return kTooLarge;
   }
   *blocks = count;
   return nullptr;
@@ -151,33 +150,40 @@ inline const char *createOutputLike(const mxArray *a, mxArray **out) {
 
 // The codec plug-ins (blockdct_encode, blockdct_decode).
 
-inline constexpr char kTableShape[] = "Quantisation table must be an 8 by 8 array.";
-inline constexpr char kTableValues[] = "Quantisation table entries must be whole numbers from 1 to 65535.";
+// A codec's tables: one or one per channel, each 64 doubles in Block order.
+struct Tables {
+  const double *values = nullptr;
+  std::size_t count = 0;
+  std::unique_ptr<double[]> converted;  // the values, when the array is not double
+};
 
-// A codec's table: a real 8 by 8 array of whole numbers 1..65535, read into `table` as
-// doubles in storage order.
-inline const char *readCodecTable(const mxArray *a, double table[kBlockValues]) {
+// A real 8 by 8 array, or 8 by 8 by C (table ch for channel ch), of whole numbers
+// 1..65535. Whether the count suits the image is the caller's check (rules::isTableCount).
+inline const char *readCodecTables(const mxArray *a, Tables *tables) {
   if (const char *refusal = checkRealNumeric(a)) return refusal;
-  if (mxGetNumberOfDimensions(a) != 2 || mxGetM(a) != 8 || mxGetN(a) != 8) return kTableShape;
-  const double *values = doubleValues(a, table, kBlockValues);
-  for (std::size_t k = 0; k < kBlockValues; ++k) {
-    const double v = values[k];
-    // Also false for NaN.
-    if (!(v >= 1 && v <= 65535 && v == static_cast<double>(static_cast<std::int32_t>(v)))) return kTableValues;
-    table[k] = v;
+  const auto ndims = static_cast<std::size_t>(mxGetNumberOfDimensions(a));
+  const mwSize *dims = mxGetDimensions(a);
+  if ((ndims != 2 && ndims != 3) || dims[0] != 8 || dims[1] != 8) return kTableShape;
+  const std::size_t count = ndims == 3 ? static_cast<std::size_t>(dims[2]) : 1;
+  const std::size_t values = count * kBlockValues;
+  double *scratch = nullptr;
+  if (mxGetClassID(a) != mxDOUBLE_CLASS && values != 0) {
+    tables->converted.reset(new (std::nothrow) double[values]);
+    if (!tables->converted) return kTooLarge;
+    scratch = tables->converted.get();
   }
+  tables->values = doubleValues(a, scratch, values);
+  tables->count = count;
+  if (rules::firstBadEntry(tables->values, values) != values) return kTableValues;
   return nullptr;
 }
 
 // The dimensions of the block stack of an h x w x c image: 8 x 8 x N, or 8 x 8 x N x c
 // when c is not 1, N = ceil(h/8) * ceil(w/8); refused when its values, counted as doubles,
-// cannot be addressed.
+// cannot be addressed or its dimensions do not fit in mwSize.
 inline const char *stackDims(std::size_t h, std::size_t w, std::size_t c, mwSize dims[4], std::size_t *ndims) {
-  const std::size_t limit = SIZE_MAX / (kBlockValues * sizeof(double));
-  const std::size_t rows = tilesAlong(h), cols = tilesAlong(w);
-  if (cols != 0 && rows > limit / cols) return kTooLarge;
-  const std::size_t blocks = rows * cols;
-  if (c != 0 && blocks > limit / c) return kTooLarge;
+  std::size_t blocks = 0;
+  if (!rules::gridBlocks(h, w, c, &blocks)) return kTooLarge;
   const std::size_t values[4] = {8, 8, blocks, c};
   for (std::size_t i = 0; i < 4; ++i) {
     dims[i] = static_cast<mwSize>(values[i]);

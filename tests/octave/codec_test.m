@@ -84,6 +84,7 @@ negative = luma; negative(2) = -1;
 notUint8 = 'Image must be of class uint8: convert it with im2uint8, or with uint8 if its values are 0..255.';
 stackShape = 'Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].';
 badSize = 'Image size must be [H W] or [H W C], in whole numbers.';
+tableCount = 'Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the image''s C channels.';
 refusals = {
   % call, number of outputs, sentence
   @() blockdct_encode(img),                      1, 'blockdct_encode: Two input arguments allowed.'
@@ -103,7 +104,10 @@ refusals = {
   @() blockdct_encode(img, 'abcdefgh'),          1, 'blockdct_encode: Input argument must be a real, full numeric array.'
   @() blockdct_encode(img, luma(:)),             1, 'blockdct_encode: Quantisation table must be an 8 by 8 array.'
   @() blockdct_encode(img, luma(1:7, :)),        1, 'blockdct_encode: Quantisation table must be an 8 by 8 array.'
-  @() blockdct_encode(img, ones(8, 8, 2)),       1, 'blockdct_encode: Quantisation table must be an 8 by 8 array.'
+  @() blockdct_encode(img, ones(8, 8, 2, 2)),    1, 'blockdct_encode: Quantisation table must be an 8 by 8 array.'
+  @() blockdct_encode(img, ones(8, 8, 2)),       1, ['blockdct_encode: ' tableCount]
+  @() blockdct_encode(cat(3, img, img), ones(8, 8, 3)), 1, ['blockdct_encode: ' tableCount]
+  @() blockdct_encode(cat(3, img, img), cat(3, luma, bad)), 1, 'blockdct_encode: Quantisation table entries must be whole numbers from 1 to 65535.'
   @() blockdct_encode(img, zeros(8)),            1, 'blockdct_encode: Quantisation table entries must be whole numbers from 1 to 65535.'
   @() blockdct_encode(img, bad),                 1, 'blockdct_encode: Quantisation table entries must be whole numbers from 1 to 65535.'
   @() blockdct_encode(img, tooBig),              1, 'blockdct_encode: Quantisation table entries must be whole numbers from 1 to 65535.'
@@ -118,6 +122,9 @@ refusals = {
   @() blockdct_decode(C, complex(luma, 1), [16 16]), 1, 'blockdct_decode: Input argument must be a real, full numeric array.'
   @() blockdct_decode(C, ones(1, 64), [16 16]),  1, 'blockdct_decode: Quantisation table must be an 8 by 8 array.'
   @() blockdct_decode(C, bad, [16 16]),          1, 'blockdct_decode: Quantisation table entries must be whole numbers from 1 to 65535.'
+  @() blockdct_decode(C, ones(8, 8, 2), [16 16]), 1, ['blockdct_decode: ' tableCount]
+  @() blockdct_decode(cat(4, C, C), ones(8, 8, 3), [16 16]), 1, ['blockdct_decode: ' tableCount]
+  @() blockdct_decode(cat(4, C, C), cat(3, luma, bad), [16 16 2]), 1, 'blockdct_decode: Quantisation table entries must be whole numbers from 1 to 65535.'
   @() blockdct_decode(C, luma, 16),              1, ['blockdct_decode: ' badSize]
   @() blockdct_decode(C, luma, [16 16 1 1]),     1, ['blockdct_decode: ' badSize]
   @() blockdct_decode(C, luma, [16 -16]),        1, ['blockdct_decode: ' badSize]
@@ -125,6 +132,12 @@ refusals = {
   @() blockdct_decode(C, luma, [16 NaN]),        1, ['blockdct_decode: ' badSize]
   @() blockdct_decode(C, luma, [16 Inf]),        1, ['blockdct_decode: ' badSize]
   @() blockdct_decode(C, luma, '16'),            1, ['blockdct_decode: ' badSize]
+  @() blockdct_decode(C, luma, [true true]),     1, ['blockdct_decode: ' badSize]
+  @() blockdct_decode(C, luma, logical([16 16])), 1, ['blockdct_decode: ' badSize]
+  @() blockdct_decode(C, luma, [2^53 45]),       1, 'blockdct_decode: Input argument is too large.'
+  @() blockdct_decode(C, luma, int64([2^62 8])), 1, 'blockdct_decode: Input argument is too large.'
+  @() blockdct_decode(C, luma, [2^60 16 3]),     1, 'blockdct_decode: Input argument is too large.'
+  @() blockdct_decode(C, luma, [2^53 -1]),       1, ['blockdct_decode: ' badSize]
   @() blockdct_decode(C, luma, [16 17]),         1, ['blockdct_decode: ' stackShape]
   @() blockdct_decode(C, luma, [16 16 3]),       1, ['blockdct_decode: ' stackShape]
   @() blockdct_decode(C(:, 1:7, :), luma, [16 16]), 1, ['blockdct_decode: ' stackShape]
