@@ -20,6 +20,9 @@ AVX2_PROCESSORS := x86_64 amd64 AMD64 i386 i486 i586 i686 x86 glnxa64 maci64 win
 GATEWAYS := DCT IDCT blockdct_encode blockdct_decode
 INCLUDE_DIRS := transform plugins
 
+# The Python extension module blockdct._ext (python/CMakeLists.txt), built on the library.
+PYTHON_SOURCES := python/src/arrays.cpp python/src/transforms.cpp python/src/codec.cpp python/src/module.cpp
+
 # The language standard, C++17: -std=c++17 for GCC and clang, /std:c++17 for MSVC.
 CXX_STANDARD := 17
 

@@ -18,6 +18,7 @@ blockdct_fact_paths(LIBRARY_SOURCES)
 blockdct_fact_paths(AVX2_SOURCES)
 blockdct_fact_paths(INCLUDE_DIRS)
 blockdct_fact_paths(UNINIT_ARRAY_PROBE)
+blockdct_fact_paths(PYTHON_SOURCES)
 
 option(BLOCKDCT_PORTABLE_ONLY "Build only the portable kernel, without run-time dispatch" OFF)
 if(NOT BLOCKDCT_PORTABLE_ONLY AND CMAKE_SYSTEM_PROCESSOR IN_LIST BLOCKDCT_AVX2_PROCESSORS

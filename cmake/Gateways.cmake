@@ -12,10 +12,7 @@
 #   windows      <dir>/<gateway>.mexw64, importing the host's functions from the stand-in
 #                host DLL (target standin_host_dll) as MATLAB's plug-ins import libmx
 # ZERO_FILLED builds the form for hosts without mxCreateUninitNumericArray, which creates
-# the output zero-filled; standin_int and scilab always have that form. Python's gateway
-# is python/src/<gateway>.cpp:
-#   python       <dir>/_ext.<suffix>, the extension module blockdct._ext, for the
-#                interpreter that pybind11 found (python/CMakeLists.txt)
+# the output zero-filled; standin_int and scilab always have that form.
 function(blockdct_add_gateway target gateway)
   cmake_parse_arguments(PARSE_ARGV 2 arg "ZERO_FILLED" "HOST;DIR" "")
   set(source ${PROJECT_SOURCE_DIR}/plugins/${gateway}.cpp)
@@ -54,9 +51,6 @@ function(blockdct_add_gateway target gateway)
     target_link_libraries(${target} PRIVATE standin_host_dll)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${gateway} PREFIX "" SUFFIX ".mexw64"
                           LIBRARY_OUTPUT_DIRECTORY ${arg_DIR})
-  elseif(arg_HOST STREQUAL "python")
-    pybind11_add_module(${target} MODULE ${PROJECT_SOURCE_DIR}/python/src/${gateway}.cpp)
-    set_target_properties(${target} PROPERTIES OUTPUT_NAME _ext LIBRARY_OUTPUT_DIRECTORY ${arg_DIR})
   else()
     message(FATAL_ERROR "blockdct_add_gateway: no host '${arg_HOST}'")
   endif()

@@ -18,6 +18,8 @@ gateways=$(fact GATEWAYS)
 # The tree: every library source is named, and every named file is there.
 [ "$(ls transform/*.cpp | sorted)" = "$(echo "$library $avx2" | sorted)" ]
 check $? "the library's sources are transform/*.cpp: $library $avx2"
+[ "$(ls python/src/*.cpp | sorted)" = "$(fact PYTHON_SOURCES | sorted)" ]
+check $? "the Python extension's sources are python/src/*.cpp: $(fact PYTHON_SOURCES)"
 missing=0
 for g in $gateways; do [ -f "plugins/$g.cpp" ] && [ -f "plugins/$g.m" ] || missing=1; done
 check $missing "each gateway has plugins/<name>.cpp and its help: $gateways"
@@ -27,7 +29,8 @@ check $missing "the host probe and the include folders exist"
 # No other build recipe names a library source or a flag of the facts.
 recipes=$(git ls-files '*CMakeLists.txt' '*.cmake' '*Makefile' '*.mk' 'tools/*' 'toolbox/blockdct_build.m' \
           'python/setup.py' 'python/pyproject.toml' | grep -v '^build_facts.mk$')
-names=$(for f in $library $avx2; do basename "$f"; done | paste -sd '|')
+names=$( (for f in $library $avx2; do basename "$f"; done; for f in $(fact PYTHON_SOURCES); do echo "src/${f##*/}"; done) |
+       paste -sd '|')
 stated=$(grep -nE "($names)|$(fact AVX2_FLAG)|c\+\+17|CXX_STANDARD +17" $recipes | grep -v ':[0-9]*: *[#%]')
 [ -z "$stated" ]
 check $? "no recipe names a source or flag itself${stated:+:$'\n'$stated}"

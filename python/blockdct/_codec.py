@@ -1,44 +1,9 @@
 """encode and decode: a codec's whole path between uint8 images and int16 coefficients, in
-one pass of the extension each, with the arguments checked and the outputs made here."""
-
-import numpy as np
+one pass of the extension each, which checks the arguments and makes the outputs."""
 
 from . import _ext
-from ._helpers import _image_shape, _not_whole_entry
-from ._transforms import NOT_REAL_NUMERIC, TABLE_NOT_REAL_NUMERIC, _real_array
-
-NOT_UINT8 = (
-    "Image must be of dtype uint8: convert it with np.round(img * 255).astype(np.uint8) "
-    "if its values are 0..1, or with img.astype(np.uint8) if they are already 0..255."
-)
-BAD_IMAGE = "Image must be an (H, W) or (H, W, C) array."
-TABLE_SHAPE = "Quantisation table must be an 8 by 8 array."
-TABLE_VALUES = "Quantisation table entries must be whole numbers from 1 to 65535."
-BAD_SHAPE = "Image shape must be (H, W) or (H, W, C), in whole numbers."
-BAD_STACK = (
-    "Coefficients must be of shape (ceil(H/8), ceil(W/8), 8, 8), or (ceil(H/8), ceil(W/8), C, 8, 8), "
-    "for an image of shape (H, W) or (H, W, C)."
-)
-
-# Coefficients that the extension cannot read where they lie are converted to native
-# float64 in slabs of whole blocks, at most this many values (at least one block's).
-CHUNK_VALUES = 1 << 17
-
-
-def _table(q):
-    """q as the native float64 (8, 8) table the extension reads, or the refusal."""
-    q = _real_array(q, TABLE_NOT_REAL_NUMERIC)
-    if q.shape != (8, 8):
-        raise ValueError(f"{TABLE_SHAPE} Its shape is {q.shape}.")
-    t = q.astype(np.float64)
-    if _not_whole_entry(t) is not None:
-        raise ValueError(TABLE_VALUES)
-    return t
-
-
-def _grid(shape):
-    """The coefficient shape of an image of `shape`: (ceil(H/8), ceil(W/8)[, C], 8, 8)."""
-    return (-(-shape[0] // 8), -(-shape[1] // 8)) + tuple(shape[2:]) + (8, 8)
+from ._ext import NOT_REAL_NUMERIC, NOT_UINT8, TABLE_NOT_REAL_NUMERIC
+from ._transforms import _array
 
 
 def encode(img, q):
@@ -60,9 +25,11 @@ def encode(img, q):
     img : ndarray of uint8, shape (H, W) or (H, W, C)
         In any memory layout (C or Fortran order, strided or reversed views), read in place.
         An image with no rows or no columns gives no blocks.
-    q : array_like, shape (8, 8)
+    q : array_like, shape (8, 8) or (C, 8, 8)
         The table, whole numbers 1..65535 of any real dtype, in the block's orientation:
-        ``q[0, 0]`` for the DC term, as ``table`` returns it.
+        ``q[0, 0]`` for the DC term, as ``table`` returns it; one for every channel, or
+        one per channel, ``q[k]`` for channel k (``np.stack([table(75), table(75,
+        "chroma"), table(75, "chroma")])`` for YCbCr, say).
 
     Returns
     -------
@@ -78,8 +45,11 @@ def encode(img, q):
         for an image of any other dtype; "Quantisation table must be a real, full numeric
         array." for a table that does not hold real numbers.
     ValueError
-        "Image must be an (H, W) or (H, W, C) array."; "Quantisation table must be an 8 by
-        8 array."; "Quantisation table entries must be whole numbers from 1 to 65535."
+        "Image must be an (H, W) or (H, W, C) array."; "Quantisation table must be of
+        shape (8, 8), or (C, 8, 8) for one per channel; 64 values in a row become one
+        with np.reshape(q, (8, 8))."; "Quantisation table entries must be whole numbers
+        from 1 to 65535."; "Quantisation tables of shape (C, 8, 8) must be one for each
+        of the image's C channels."
 
     Examples
     --------
@@ -89,26 +59,7 @@ def encode(img, q):
     >>> c.shape, c.dtype, c[0, 0, 0, 0], np.count_nonzero(c)
     ((2, 3, 8, 8), dtype('int16'), 576, 6)
     """
-    if type(img) is not np.ndarray:
-        img = np.asarray(img)
-    if img.dtype != np.uint8:
-        raise TypeError(f"{NOT_UINT8} Its dtype is {img.dtype}.")
-    if img.ndim not in (2, 3):
-        raise ValueError(f"{BAD_IMAGE} Its shape is {img.shape}.")
-    table = _table(q)
-    out = np.empty(_grid(img.shape), dtype=np.int16)
-    _ext.encode(img, table, out)
-    return out
-
-
-def _readable(c):
-    """Whether the extension reads c where it lies: native, aligned int16 or float64."""
-    return (
-        c.dtype in (np.int16, np.float64)
-        and c.dtype.isnative
-        and c.flags.aligned
-        and all(s % c.itemsize == 0 for s in c.strides)
-    )
+    return _ext.encode(_array(img, NOT_UINT8), _array(q, TABLE_NOT_REAL_NUMERIC))
 
 
 def decode(c, q, shape):
@@ -131,14 +82,15 @@ def decode(c, q, shape):
         The blocks as ``encode`` returns them. Native int16 and float64 arrays are read
         where they lie, in any memory layout. Any other real dtype (bool, integers,
         floats), and int16 or float64 of the other byte order or unaligned, is converted
-        to float64 as ``astype`` does, a slab of blocks at a time (1 MiB of float64, or
-        one block's channels where they are more), never the whole array at once. As in
+        to float64 as ``astype`` does, a few blocks at a time (32 blocks, or one block's
+        channels where they are more), never the whole array at once. As in
         ``idct``, values are truncated to integers and reduced to their low 16 bits.
-    q : array_like, shape (8, 8)
-        The table ``c`` was quantised with: whole numbers 1..65535 of any real dtype.
+    q : array_like, shape (8, 8) or (C, 8, 8)
+        The table ``c`` was quantised with, or the tables, one per channel: whole numbers
+        1..65535 of any real dtype.
     shape : (H, W) or (H, W, C)
-        The image's shape, ``img.shape``; an H or W of 0 takes no blocks and gives an
-        empty image.
+        The image's shape, ``img.shape``: a tuple, list or 1-D array of whole numbers;
+        an H or W of 0 takes no blocks and gives an empty image.
 
     Returns
     -------
@@ -164,26 +116,4 @@ def decode(c, q, shape):
            [130, 130, 130, 130, 130],
            [130, 130, 130, 130, 130]], dtype=uint8)
     """
-    c = _real_array(c, NOT_REAL_NUMERIC)
-    table = _table(q)
-    # An image with no rows or no columns is a round trip of no blocks, as in the plug-ins.
-    dims = _image_shape(shape, smallest=0)
-    if dims is None:
-        raise ValueError(f"{BAD_SHAPE} It is {shape!r}.")
-    want = _grid(dims)
-    if c.shape != want:
-        raise ValueError(f"{BAD_STACK} For an image of shape {dims} that is {want}, not {c.shape}.")
-    out = np.empty(dims, dtype=np.uint8)
-    if _readable(c):
-        _ext.decode(c, table, out)
-        return out
-    rows, cols = want[:2]
-    per_block = 64 * (dims[2] if len(dims) == 3 else 1)
-    blocks = max(1, CHUNK_VALUES // max(per_block, 1))
-    cols_per = max(1, min(cols, blocks))
-    rows_per = max(1, blocks // cols_per)
-    for i in range(0, rows, rows_per):
-        for j in range(0, cols, cols_per):
-            part = np.array(c[i:i + rows_per, j:j + cols_per], dtype=np.float64, order="C")
-            _ext.decode(part, table, out[8 * i:8 * (i + rows_per), 8 * j:8 * (j + cols_per)])
-    return out
+    return _ext.decode(_array(c, NOT_REAL_NUMERIC), _array(q, TABLE_NOT_REAL_NUMERIC), shape)

@@ -3,41 +3,24 @@
 import numpy as np
 
 from . import _ext
-
-# dtype kinds whose values are real numbers: bool, signed and unsigned integers, floats.
-_REAL_KINDS = "biuf"
-
-NOT_REAL_NUMERIC = "Input argument must be a real, full numeric array."
-TABLE_NOT_REAL_NUMERIC = "Quantisation table must be a real, full numeric array."
-DCT_SHAPE = "Input argument must be an 8 by 8 array."
-IDCT_SHAPE = "Input argument must be 8 by 8 array."
-BAD_TABLE = "Quantisation table must have 64 values of shape (8, 8)."
-BAD_OUTPUT = "Output array must be a writable C-contiguous float64 array of the input's shape."
+from ._ext import BAD_OUTPUT, NOT_REAL_NUMERIC, TABLE_NOT_REAL_NUMERIC
 
 
-def _real_array(a, message):
-    """a as an ndarray (no copy when it is one), or a TypeError if it is not real numbers."""
-    if type(a) is not np.ndarray:
-        try:
-            a = np.asarray(a)
-        except (TypeError, ValueError) as error:  # ragged sequences and the like
-            raise TypeError(message) from error
-    if a.dtype.kind not in _REAL_KINDS:
-        raise TypeError(message)
-    return a
-
-
-def _blocks(a, message):
-    if a.shape[-2:] != (8, 8):
-        raise ValueError(f"{message} Its shape is {a.shape}, which does not end in (8, 8).")
-    return a
+def _array(a, message):
+    """a as an ndarray (no copy when it is one), or a TypeError for what NumPy cannot make
+    one of (ragged sequences and the like). The extension checks the dtype and the shape."""
+    if type(a) is np.ndarray:
+        return a
+    try:
+        return np.asarray(a)
+    except (TypeError, ValueError) as error:
+        raise TypeError(message) from error
 
 
 def _readable_beside(a, out):
     """a, or a copy of it where writing out block by block would change a before it is read.
 
-    The extension checks out itself before it writes anything. Writing into a itself is
-    safe; only another view of the same memory needs the copy.
+    Writing into a itself is safe; only another view of the same memory needs the copy.
     """
     if not isinstance(out, np.ndarray):
         raise ValueError(f"{BAD_OUTPUT} The input's shape is {a.shape}.")
@@ -55,15 +38,9 @@ def _readable_beside(a, out):
 def _call(transform, a, out, *rest):
     if out is None:
         out = np.empty(a.shape)
-        transform(a, *rest, out)
-        return out
-    a = _readable_beside(a, out)
-    try:
-        transform(a, *rest, out)
-    except ValueError as error:
-        if str(error) == BAD_OUTPUT:
-            raise ValueError(f"{BAD_OUTPUT} The input's shape is {a.shape}.") from None
-        raise
+    else:
+        a = _readable_beside(a, out)
+    transform(a, *rest, out)
     return out
 
 
@@ -78,8 +55,8 @@ def dct(a, out=None):
         or any other leading shape. Any real dtype (bool, integers, floats), each value
         taken exactly as its float64 value, and any memory layout.
     out : ndarray, optional
-        A writable C-contiguous float64 array of ``a``'s shape to hold the result; it
-        may be ``a`` itself.
+        A writable, aligned C-contiguous float64 array of ``a``'s shape to hold the
+        result; it may be ``a`` itself.
 
     Returns
     -------
@@ -96,8 +73,19 @@ def dct(a, out=None):
         string and other dtypes that do not hold real numbers.
     ValueError
         "Input argument must be an 8 by 8 array." when the shape does not end in
-        (8, 8); "Output array must be ..." for an unusable ``out``. A refused call
-        writes nothing.
+        (8, 8); "Output array must be ..." for an unusable ``out``, an unaligned one
+        included. A refused call writes nothing.
+
+    Notes
+    -----
+    The interpreter's lock is released while blocks are transformed, so calls on other
+    threads run at once. Each thread must write its own ``out`` (or none): threads that
+    write one shared ``out`` race, and what it then holds is undefined. Reading one input
+    from many threads is safe.
+
+    An ``out`` that shares memory with the input otherwise than by being the input itself
+    (an overlapping slice or view) is written from a copy of the input, made first; ``out``
+    given as the input itself, or apart from it, needs no copy.
 
     Examples
     --------
@@ -106,7 +94,7 @@ def dct(a, out=None):
     >>> y[0, 0], np.count_nonzero(y)
     (8192.0, 1)
     """
-    return _call(_ext.fdct, _blocks(_real_array(a, NOT_REAL_NUMERIC), DCT_SHAPE), out)
+    return _call(_ext.fdct, _array(a, NOT_REAL_NUMERIC), out)
 
 
 def idct(c, q, out=None):
@@ -121,8 +109,8 @@ def idct(c, q, out=None):
         The quantisation table, shared by every block, in the block's orientation:
         ``q[0, 0]`` for the DC term, ``q[u, v]`` for ``c[..., u, v]``. Any real dtype.
     out : ndarray, optional
-        A writable C-contiguous float64 array of ``c``'s shape to hold the result; it
-        may be ``c`` itself.
+        A writable, aligned C-contiguous float64 array of ``c``'s shape to hold the
+        result; it may be ``c`` itself.
 
     Returns
     -------
@@ -139,9 +127,21 @@ def idct(c, q, out=None):
         must be a real, full numeric array." for dtypes that do not hold real numbers.
     ValueError
         "Input argument must be 8 by 8 array." when the shape of ``c`` does not end in
-        (8, 8); "Quantisation table must have 64 values of shape (8, 8)." for any other
-        table; "Output array must be ..." for an unusable ``out``. A refused call
-        writes nothing.
+        (8, 8); "Quantisation table must be of shape (8, 8); 64 values in a row become
+        one with np.reshape(q, (8, 8))." for any other table; "Output array must be
+        ..." for an unusable ``out``, an unaligned one included. A refused call writes
+        nothing.
+
+    Notes
+    -----
+    The interpreter's lock is released while blocks are transformed, so calls on other
+    threads run at once. Each thread must write its own ``out`` (or none): threads that
+    write one shared ``out`` race, and what it then holds is undefined. Reading one input
+    from many threads is safe.
+
+    An ``out`` that shares memory with the input otherwise than by being the input itself
+    (an overlapping slice or view) is written from a copy of the input, made first; ``out``
+    given as the input itself, or apart from it, needs no copy.
 
     Examples
     --------
@@ -150,8 +150,5 @@ def idct(c, q, out=None):
     >>> blockdct.idct(c, np.ones((8, 8)))[0]
     array([130., 130., 130., 130., 130., 130., 130., 130.])
     """
-    c = _blocks(_real_array(c, NOT_REAL_NUMERIC), IDCT_SHAPE)
-    q = _real_array(q, TABLE_NOT_REAL_NUMERIC)
-    if q.shape != (8, 8):
-        raise ValueError(f"{BAD_TABLE} Its shape is {q.shape}.")
-    return _call(_ext.idct, c, out, q)
+    return _call(_ext.idct, _array(c, NOT_REAL_NUMERIC), out, _array(q, TABLE_NOT_REAL_NUMERIC))
+

@@ -89,4 +89,15 @@ G = images(1).value;
 put(folder, 'large_table', L);
 put(folder, 'large_encoded', blockdct_encode(G, L));
 put(folder, 'large_decoded', blockdct_decode(blockdct_encode(G, L), L, size(G)));
+% A table per channel: the rgb image with the luma table for its first channel and the
+% chroma one for the others, and with three tables of large entries.
+T = cat(3, blockdct_table(75), blockdct_table(75, 'chroma'), blockdct_table(75, 'chroma'));
+M = cat(3, L, 1 + floor(rand(8) * 65535), 1 + floor(rand(8) * 65535));
+RGB = images(3).value;
+put(folder, 'per_channel_tables', T);
+put(folder, 'per_channel_encoded', blockdct_encode(RGB, T));
+put(folder, 'per_channel_decoded', blockdct_decode(blockdct_encode(RGB, T), T, size(RGB)));
+put(folder, 'per_channel_large_tables', M);
+put(folder, 'per_channel_large_encoded', blockdct_encode(RGB, M));
+put(folder, 'per_channel_large_decoded', blockdct_decode(blockdct_encode(RGB, M), M, size(RGB)));
 rand('state', state);

@@ -69,30 +69,38 @@ def test_inverse_worked_examples(k):
 
 
 C8 = np.ones((8, 8))
+# The sentences as users read them, written out here rather than taken from the package.
+NOT_REAL = "Input argument must be a real, full numeric array."
+TABLE_SHAPE = "Quantisation table must be of shape (8, 8); 64 values in a row become one with np.reshape(q, (8, 8))."
+BAD_OUTPUT = "Output array must be a writable C-contiguous float64 array of the input's shape."
+UNALIGNED = "Output array must be aligned: each float64 at an address that is a multiple of 8, as np.empty makes it."
 REFUSALS = [
     # call, exception, the start of its message
-    (lambda out: blockdct.dct(np.ones((8, 8), complex), out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
-    (lambda out: blockdct.dct(np.full((8, 8), "1"), out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
-    (lambda out: blockdct.dct(np.empty((8, 8), object), out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
-    (lambda out: blockdct.dct(np.zeros((8, 8), "M8[s]"), out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
-    (lambda out: blockdct.dct(np.zeros((8, 8), "i4,i4"), out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
-    (lambda out: blockdct.dct([[1, 2], [3]], out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
-    (lambda out: blockdct.dct(None, out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda out: blockdct.dct(np.ones((8, 8), complex), out=out), TypeError, NOT_REAL),
+    (lambda out: blockdct.dct(np.full((8, 8), "1"), out=out), TypeError, NOT_REAL),
+    (lambda out: blockdct.dct(np.empty((8, 8), object), out=out), TypeError, NOT_REAL),
+    (lambda out: blockdct.dct(np.zeros((8, 8), "M8[s]"), out=out), TypeError, NOT_REAL),
+    (lambda out: blockdct.dct(np.zeros((8, 8), "i4,i4"), out=out), TypeError, NOT_REAL),
+    (lambda out: blockdct.dct([[1, 2], [3]], out=out), TypeError, NOT_REAL),
+    (lambda out: blockdct.dct(None, out=out), TypeError, NOT_REAL),
     (lambda out: blockdct.dct(np.ones((8, 7)), out=out), ValueError, "Input argument must be an 8 by 8 array."),
     (lambda out: blockdct.dct(np.ones((7, 8)), out=out), ValueError, "Input argument must be an 8 by 8 array."),
     (lambda out: blockdct.dct(np.ones(64), out=out), ValueError, "Input argument must be an 8 by 8 array."),
     (lambda out: blockdct.dct(np.ones((64, 1)), out=out), ValueError, "Input argument must be an 8 by 8 array."),
     (lambda out: blockdct.dct(np.ones((8, 8, 3)), out=out), ValueError, "Input argument must be an 8 by 8 array."),
     (lambda out: blockdct.dct(5.0, out=out), ValueError, "Input argument must be an 8 by 8 array."),
-    (lambda out: blockdct.idct(np.ones((8, 8), complex), C8, out=out), TypeError, _transforms.NOT_REAL_NUMERIC),
+    (lambda out: blockdct.dct(np.ones(64), out=out), ValueError,
+     "Input argument must be an 8 by 8 array. Its shape is (64,), which does not end in (8, 8)."),
+    (lambda out: blockdct.idct(C8, np.ones(64), out=out), ValueError, TABLE_SHAPE + " Its shape is (64,)."),
+    (lambda out: blockdct.idct(np.ones((8, 8), complex), C8, out=out), TypeError, NOT_REAL),
     (lambda out: blockdct.idct(np.ones((8, 9)), C8, out=out), ValueError, "Input argument must be 8 by 8 array."),
     (lambda out: blockdct.idct(np.ones((2, 8, 8)), np.ones((8, 8), complex), out=out), TypeError,
      "Quantisation table must be a real, full numeric array."),
     (lambda out: blockdct.idct(C8, "table", out=out), TypeError, "Quantisation table must be a real, full numeric array."),
-    (lambda out: blockdct.idct(C8, np.ones(64), out=out), ValueError, "Quantisation table must have 64 values of shape (8, 8)."),
-    (lambda out: blockdct.idct(C8, np.ones((8, 8, 1)), out=out), ValueError, "Quantisation table must have 64 values of shape (8, 8)."),
-    (lambda out: blockdct.idct(C8, np.ones((9, 8)), out=out), ValueError, "Quantisation table must have 64 values of shape (8, 8)."),
-    (lambda out: blockdct.idct(C8, 1, out=out), ValueError, "Quantisation table must have 64 values of shape (8, 8)."),
+    (lambda out: blockdct.idct(C8, np.ones(64), out=out), ValueError, TABLE_SHAPE),
+    (lambda out: blockdct.idct(C8, np.ones((8, 8, 1)), out=out), ValueError, TABLE_SHAPE),
+    (lambda out: blockdct.idct(C8, np.ones((9, 8)), out=out), ValueError, TABLE_SHAPE),
+    (lambda out: blockdct.idct(C8, 1, out=out), ValueError, TABLE_SHAPE),
 ]
 BAD_OUTPUTS = {
     "float32": np.zeros((2, 8, 8), np.float32),
@@ -106,8 +114,26 @@ BAD_OUTPUTS = {
 }
 BAD_OUTPUTS["read-only"].flags.writeable = False
 for what, out in BAD_OUTPUTS.items():
-    REFUSALS.append((lambda _, out=out: blockdct.dct(np.ones((2, 8, 8)), out=out), ValueError, _transforms.BAD_OUTPUT))
-    REFUSALS.append((lambda _, out=out: blockdct.idct(np.ones((2, 8, 8)), C8, out=out), ValueError, _transforms.BAD_OUTPUT))
+    REFUSALS.append((lambda _, out=out: blockdct.dct(np.ones((2, 8, 8)), out=out), ValueError,
+                     BAD_OUTPUT + " The input's shape is (2, 8, 8)."))
+    REFUSALS.append((lambda _, out=out: blockdct.idct(np.ones((2, 8, 8)), C8, out=out), ValueError, BAD_OUTPUT))
+
+
+def unaligned_output(shape):
+    """A writable C-contiguous float64 array of `shape` at an address one byte past a multiple of 8."""
+    raw = np.zeros(8 * int(np.prod(shape)) + 16, np.uint8)
+    start = 1 + (-raw.ctypes.data) % 8
+    out = raw[start:start + 8 * int(np.prod(shape))].view(np.float64).reshape(shape)
+    assert out.flags.c_contiguous and out.flags.writeable and not out.flags.aligned
+    return out
+
+
+BAD_OUTPUTS["unaligned"] = unaligned_output((2, 8, 8))
+for shape, data in [((2, 8, 8), np.ones), ((40, 8, 8), np.zeros)]:
+    # The input as a stack of float64 (read where it lies) and as a view of other strides.
+    for a in (data(shape), data(shape)[:, ::-1]):
+        REFUSALS.append((lambda _, a=a: blockdct.dct(a, out=unaligned_output(a.shape)), ValueError, UNALIGNED))
+        REFUSALS.append((lambda _, a=a: blockdct.idct(a, C8, out=unaligned_output(a.shape)), ValueError, UNALIGNED))
 
 
 @pytest.mark.parametrize("k", range(len(REFUSALS)))

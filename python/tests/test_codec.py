@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import blockdct
-from blockdct import _codec, _ext, _transforms
+from blockdct import _ext, _helpers
 
 
 def composed_encode(img, q):
@@ -75,6 +75,33 @@ def test_fused_equals_composed(name, table):
     assert np.array_equal(out, back), f"{name}, {table}: decode"
 
 
+PER_CHANNEL = {
+    # what, the image, its tables (C, 8, 8)
+    "YCbCr-like, luma and chroma": (IMAGES["9x17x3"], np.stack([blockdct.table(75)] + 2 * [blockdct.table(75, "chroma")])),
+    "four channels, four tables": (IMAGES["64x8x4"], np.stack([blockdct.table(q) for q in (5, 30, 60, 95)])),
+    "every axis reversed, uint16 tables": (IMAGES["every axis reversed"],
+                                           np.stack([LARGE, np.ones((8, 8)), blockdct.table(20)]).astype(np.uint16)),
+    "one channel, one table of (1, 8, 8)": (IMAGES["5x7x1"], blockdct.table(40)[None]),
+    "tables transposed in memory": (IMAGES["planes stored apart"],
+                                    np.stack([blockdct.table(q) for q in (10, 50, 90)]).transpose(0, 2, 1).copy().transpose(0, 2, 1)),
+}
+
+
+@pytest.mark.parametrize("what", PER_CHANNEL, ids=list(PER_CHANNEL))
+def test_a_table_per_channel_equals_each_channel_alone(what):
+    img, q = PER_CHANNEL[what]
+    c = blockdct.encode(img, q)
+    out = blockdct.decode(c, q, img.shape)
+    for k in range(img.shape[2]):
+        plane = img[:, :, k]
+        expected = composed_encode(plane, q[k])
+        assert np.array_equal(c[:, :, k], expected), f"{what}: encode, channel {k}"
+        assert np.array_equal(out[:, :, k], composed_decode(expected, q[k], plane.shape)), f"{what}: decode, channel {k}"
+    # Tables all alike are the one table.
+    same = np.stack([q[0]] * img.shape[2])
+    assert np.array_equal(blockdct.encode(img, same), blockdct.encode(img, q[0])), what
+
+
 def wide(shape, seed):
     """Coefficients of every kind idct takes: wide, fractional, negative, NaN and infinite."""
     rng = np.random.default_rng(seed)
@@ -112,13 +139,15 @@ COEFFICIENTS = {
     "float32": (wide(COLOUR.shape, 4).astype(np.float32), (9, 17, 3)),
     "float16": (SMALL.astype(np.float16), (37, 45)),
     "bool": (SMALL > 0, (37, 45)),
+    # Rows wider than a chunk of blocks, and blocks of more channels than a chunk holds.
+    "int32, 38 blocks a row": (np.random.default_rng(12).integers(-900, 900, (2, 38, 8, 8)), (9, 300)),
+    "float32, 13 blocks of 4 channels a row": (wide((2, 13, 4, 8, 8), 5).astype(np.float32), (16, 100, 4)),
+    "uint8, 40 channels": (np.random.default_rng(13).integers(0, 9, (1, 2, 40, 8, 8), dtype=np.uint8), (8, 16, 40)),
 }
 
 
-@pytest.mark.parametrize("chunk", [64, 64 * 5, _codec.CHUNK_VALUES], ids=["one block", "five blocks", "default"])
 @pytest.mark.parametrize("what", COEFFICIENTS, ids=list(COEFFICIENTS))
-def test_decode_any_coefficients_as_idct_takes_them(what, chunk, monkeypatch):
-    monkeypatch.setattr(_codec, "CHUNK_VALUES", chunk)
+def test_decode_any_coefficients_as_idct_takes_them(what):
     c, shape = COEFFICIENTS[what]
     q = blockdct.table(40)
     with np.errstate(invalid="ignore"):
@@ -129,7 +158,7 @@ def test_decode_any_coefficients_as_idct_takes_them(what, chunk, monkeypatch):
 def test_empty_images_give_no_blocks_and_back():
     for shape in [(0, 5), (9, 0), (0, 0, 3), (4, 4, 0)]:
         c = blockdct.encode(np.zeros(shape, np.uint8), np.ones((8, 8)))
-        assert c.shape == _codec._grid(shape) and c.dtype == np.int16, shape
+        assert c.shape == (-(-shape[0] // 8), -(-shape[1] // 8)) + shape[2:] + (8, 8) and c.dtype == np.int16, shape
         out = blockdct.decode(c, np.ones((8, 8)), shape)
         assert out.shape == shape and out.dtype == np.uint8, shape
 
@@ -137,55 +166,83 @@ def test_empty_images_give_no_blocks_and_back():
 Q = np.ones((8, 8))
 IMG = np.zeros((9, 9), np.uint8)
 C22 = np.zeros((2, 2, 8, 8), np.int16)
+# The sentences as users read them, written out here rather than taken from the package.
+NOT_UINT8 = (
+    "Image must be of dtype uint8: convert it with np.round(img * 255).astype(np.uint8) "
+    "if its values are 0..1, or with img.astype(np.uint8) if they are already 0..255."
+)
+BAD_IMAGE = "Image must be an (H, W) or (H, W, C) array."
+NOT_REAL = "Input argument must be a real, full numeric array."
+TABLE_NOT_REAL = "Quantisation table must be a real, full numeric array."
+TABLES_SHAPE = (
+    "Quantisation table must be of shape (8, 8), or (C, 8, 8) for one per channel; "
+    "64 values in a row become one with np.reshape(q, (8, 8))."
+)
+TABLE_VALUES = "Quantisation table entries must be whole numbers from 1 to 65535."
+TABLE_COUNT = "Quantisation tables of shape (C, 8, 8) must be one for each of the image's C channels."
+BAD_SHAPE = "Image shape must be (H, W) or (H, W, C), in whole numbers."
+BAD_STACK = (
+    "Coefficients must be of shape (ceil(H/8), ceil(W/8), 8, 8), or (ceil(H/8), ceil(W/8), C, 8, 8), "
+    "for an image of shape (H, W) or (H, W, C)."
+)
 REFUSALS = [
-    # call, exception, the start of its message
-    (lambda: blockdct.encode(IMG.astype(np.float64), Q), TypeError, _codec.NOT_UINT8),
-    (lambda: blockdct.encode(IMG.astype(np.uint16), Q), TypeError, _codec.NOT_UINT8),
-    (lambda: blockdct.encode(IMG.astype(np.int8), Q), TypeError, _codec.NOT_UINT8),
-    (lambda: blockdct.encode(IMG.astype(bool), Q), TypeError, _codec.NOT_UINT8),
-    (lambda: blockdct.encode(IMG.astype(complex), Q), TypeError, _codec.NOT_UINT8),
-    (lambda: blockdct.encode([[1, 2], [3, 4]], Q), TypeError, _codec.NOT_UINT8),
-    (lambda: blockdct.encode(np.zeros(9, np.uint8), Q), ValueError, "Image must be an (H, W) or (H, W, C) array."),
-    (lambda: blockdct.encode(np.zeros((8, 8, 3, 2), np.uint8), Q), ValueError, _codec.BAD_IMAGE),
-    (lambda: blockdct.encode(np.uint8(7), Q), ValueError, _codec.BAD_IMAGE),
-    (lambda: blockdct.encode(IMG, Q.astype(complex)), TypeError, "Quantisation table must be a real, full numeric array."),
-    (lambda: blockdct.encode(IMG, "table"), TypeError, _transforms.TABLE_NOT_REAL_NUMERIC),
-    (lambda: blockdct.encode(IMG, np.ones(64)), ValueError, "Quantisation table must be an 8 by 8 array."),
-    (lambda: blockdct.encode(IMG, np.ones((8, 8, 1))), ValueError, _codec.TABLE_SHAPE),
-    (lambda: blockdct.encode(IMG, np.ones((8, 7))), ValueError, _codec.TABLE_SHAPE),
-    (lambda: blockdct.encode(IMG, np.zeros((8, 8))), ValueError,
-     "Quantisation table entries must be whole numbers from 1 to 65535."),
-    (lambda: blockdct.encode(IMG, np.full((8, 8), 1.5)), ValueError, _codec.TABLE_VALUES),
-    (lambda: blockdct.encode(IMG, np.full((8, 8), 65536)), ValueError, _codec.TABLE_VALUES),
-    (lambda: blockdct.encode(IMG, np.full((8, 8), -3)), ValueError, _codec.TABLE_VALUES),
-    (lambda: blockdct.encode(IMG, np.full((8, 8), np.nan)), ValueError, _codec.TABLE_VALUES),
-    (lambda: blockdct.encode(IMG, np.full((8, 8), np.inf)), ValueError, _codec.TABLE_VALUES),
-    (lambda: blockdct.decode(C22.astype(complex), Q, (16, 16)), TypeError,
-     "Input argument must be a real, full numeric array."),
-    (lambda: blockdct.decode(np.full(C22.shape, "1"), Q, (16, 16)), TypeError, _transforms.NOT_REAL_NUMERIC),
-    (lambda: blockdct.decode(C22, Q.astype(complex), (16, 16)), TypeError, _transforms.TABLE_NOT_REAL_NUMERIC),
-    (lambda: blockdct.decode(C22, np.ones((4, 16)), (16, 16)), ValueError, _codec.TABLE_SHAPE),
-    (lambda: blockdct.decode(C22, np.full((8, 8), 0.5), (16, 16)), ValueError, _codec.TABLE_VALUES),
-    (lambda: blockdct.decode(C22, Q, (16,)), ValueError, "Image shape must be (H, W) or (H, W, C), in whole numbers."),
-    (lambda: blockdct.decode(C22, Q, (16, 16, 1, 1)), ValueError, _codec.BAD_SHAPE),
-    (lambda: blockdct.decode(C22, Q, (16, 16.0)), ValueError, _codec.BAD_SHAPE),
-    (lambda: blockdct.decode(C22, Q, (16, -16)), ValueError, _codec.BAD_SHAPE),
-    (lambda: blockdct.decode(C22, Q, (True, 16)), ValueError, _codec.BAD_SHAPE),
-    (lambda: blockdct.decode(C22, Q, 16), ValueError, _codec.BAD_SHAPE),
-    (lambda: blockdct.decode(C22, Q, (16, 24)), ValueError, "Coefficients must be of shape (ceil(H/8), ceil(W/8), 8, 8)"),
-    (lambda: blockdct.decode(C22, Q, (17, 16)), ValueError, _codec.BAD_STACK),
-    (lambda: blockdct.decode(C22, Q, (16, 16, 3)), ValueError, _codec.BAD_STACK),
-    (lambda: blockdct.decode(np.zeros((2, 2, 3, 8, 8)), Q, (16, 16)), ValueError, _codec.BAD_STACK),
-    (lambda: blockdct.decode(np.zeros((2, 2, 3, 8, 8)), Q, (16, 16, 2)), ValueError, _codec.BAD_STACK),
-    (lambda: blockdct.decode(np.zeros((2, 2, 8, 7)), Q, (16, 16)), ValueError, _codec.BAD_STACK),
-    (lambda: blockdct.decode(np.zeros((4, 8, 8)), Q, (16, 16)), ValueError, _codec.BAD_STACK),
+    # call, exception, its message (the start of it, where the rest is what was found)
+    (lambda: blockdct.encode(IMG.astype(np.float64), Q), TypeError, NOT_UINT8 + " Its dtype is float64."),
+    (lambda: blockdct.encode(IMG.astype(np.uint16), Q), TypeError, NOT_UINT8),
+    (lambda: blockdct.encode(IMG.astype(np.int8), Q), TypeError, NOT_UINT8),
+    (lambda: blockdct.encode(IMG.astype(bool), Q), TypeError, NOT_UINT8),
+    (lambda: blockdct.encode(IMG.astype(complex), Q), TypeError, NOT_UINT8),
+    (lambda: blockdct.encode([[1, 2], [3, 4]], Q), TypeError, NOT_UINT8),
+    (lambda: blockdct.encode([[1, 2], [3]], Q), TypeError, NOT_UINT8),
+    (lambda: blockdct.encode(np.zeros(9, np.uint8), Q), ValueError, BAD_IMAGE + " Its shape is (9,)."),
+    (lambda: blockdct.encode(np.zeros((8, 8, 3, 2), np.uint8), Q), ValueError, BAD_IMAGE),
+    (lambda: blockdct.encode(np.uint8(7), Q), ValueError, BAD_IMAGE),
+    (lambda: blockdct.encode(IMG, Q.astype(complex)), TypeError, TABLE_NOT_REAL),
+    (lambda: blockdct.encode(IMG, "table"), TypeError, TABLE_NOT_REAL),
+    (lambda: blockdct.encode(IMG, np.ones(64)), ValueError, TABLES_SHAPE + " Its shape is (64,)."),
+    (lambda: blockdct.encode(IMG, np.ones((8, 8, 1))), ValueError, TABLES_SHAPE),
+    (lambda: blockdct.encode(IMG, np.ones((8, 7))), ValueError, TABLES_SHAPE),
+    (lambda: blockdct.encode(IMG, np.ones((2, 2, 8, 8))), ValueError, TABLES_SHAPE),
+    (lambda: blockdct.encode(IMG, Q.T[::2]), ValueError, TABLES_SHAPE),
+    (lambda: blockdct.encode(IMG, np.zeros((8, 8))), ValueError, TABLE_VALUES),
+    (lambda: blockdct.encode(IMG, np.full((8, 8), 1.5)), ValueError, TABLE_VALUES),
+    (lambda: blockdct.encode(IMG, np.full((8, 8), 65536)), ValueError, TABLE_VALUES),
+    (lambda: blockdct.encode(IMG, np.full((8, 8), -3)), ValueError, TABLE_VALUES),
+    (lambda: blockdct.encode(IMG, np.full((8, 8), np.nan)), ValueError, TABLE_VALUES),
+    (lambda: blockdct.encode(IMG, np.full((8, 8), np.inf)), ValueError, TABLE_VALUES),
+    (lambda: blockdct.encode(BIG, np.stack([Q, Q, 0 * Q])), ValueError, TABLE_VALUES),
+    (lambda: blockdct.encode(BIG, np.ones((2, 8, 8))), ValueError,
+     TABLE_COUNT + " The image has 3 channels and the tables' shape is (2, 8, 8)."),
+    (lambda: blockdct.encode(IMG, np.ones((3, 8, 8))), ValueError, TABLE_COUNT),
+    (lambda: blockdct.decode(C22.astype(complex), Q, (16, 16)), TypeError, NOT_REAL),
+    (lambda: blockdct.decode(np.full(C22.shape, "1"), Q, (16, 16)), TypeError, NOT_REAL),
+    (lambda: blockdct.decode(C22, Q.astype(complex), (16, 16)), TypeError, TABLE_NOT_REAL),
+    (lambda: blockdct.decode(C22, np.ones((4, 16)), (16, 16)), ValueError, TABLES_SHAPE + " Its shape is (4, 16)."),
+    (lambda: blockdct.decode(C22, np.full((8, 8), 0.5), (16, 16)), ValueError, TABLE_VALUES),
+    (lambda: blockdct.decode(C22, np.ones((2, 8, 8)), (16, 16)), ValueError, TABLE_COUNT),
+    (lambda: blockdct.decode(np.zeros((2, 2, 3, 8, 8)), np.ones((2, 8, 8)), (16, 16, 3)), ValueError, TABLE_COUNT),
+    (lambda: blockdct.decode(C22, Q, (16,)), ValueError, BAD_SHAPE + " It is (16,)."),
+    (lambda: blockdct.decode(C22, Q, (16, 16, 1, 1)), ValueError, BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, (16, 16.0)), ValueError, BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, (16, -16)), ValueError, BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, (True, 16)), ValueError, BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, (np.True_, 16)), ValueError, BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, 16), ValueError, BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, "16"), ValueError, BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, {16: 1, 15: 2}), ValueError, BAD_SHAPE + " It is {16: 1, 15: 2}."),
+    (lambda: blockdct.decode(C22, Q, {16, 15}), ValueError, BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, (16, 2 ** 70)), ValueError, BAD_SHAPE),
+    (lambda: blockdct.decode(C22, Q, (16, 24)), ValueError,
+     BAD_STACK + " For an image of shape (16, 24) that is (2, 3, 8, 8), not (2, 2, 8, 8)."),
+    (lambda: blockdct.decode(C22, Q, (17, 16)), ValueError, BAD_STACK),
+    (lambda: blockdct.decode(C22, Q, (16, 16, 3)), ValueError, BAD_STACK),
+    (lambda: blockdct.decode(np.zeros((2, 2, 3, 8, 8)), Q, (16, 16)), ValueError, BAD_STACK),
+    (lambda: blockdct.decode(np.zeros((2, 2, 3, 8, 8)), Q, (16, 16, 2)), ValueError, BAD_STACK),
+    (lambda: blockdct.decode(np.zeros((2, 2, 8, 7)), Q, (16, 16)), ValueError, BAD_STACK),
+    (lambda: blockdct.decode(np.zeros((4, 8, 8)), Q, (16, 16)), ValueError, BAD_STACK),
     # The extension's own checks, for calls that bypass the package's.
-    (lambda: _ext.encode(IMG, Q, np.zeros((1, 1, 8, 8), np.int16)), ValueError, "Output array must be"),
-    (lambda: _ext.encode(IMG.astype(np.int8), Q, np.zeros((2, 2, 8, 8), np.int16)), ValueError, "Image must be"),
-    (lambda: _ext.encode(IMG, Q.T[::2], np.zeros((2, 2, 8, 8), np.int16)), ValueError, "Quantisation table must have 64 values of shape (8, 8)."),
-    (lambda: _ext.decode(C22.astype(np.int32), Q, np.zeros((16, 16), np.uint8)), ValueError, "Coefficients must be"),
-    (lambda: _ext.decode(C22.astype(">i2"), Q, np.zeros((16, 16), np.uint8)), ValueError, "Coefficients must be"),
-    (lambda: _ext.decode(C22, Q, np.zeros((16, 17), np.uint8)), ValueError, "Coefficients must be"),
+    (lambda: _ext.encode(IMG.astype(np.int8), Q), TypeError, NOT_UINT8),
+    (lambda: _ext.decode(C22, Q, np.array([16, 16.0])), ValueError, BAD_SHAPE),
 ]
 
 
@@ -195,6 +252,8 @@ def test_refusals(k):
     with pytest.raises(error) as raised:
         call()
     assert str(raised.value).startswith(message), f"case {k}: {raised.value!r}, not {message!r}"
+    # What the call found follows the sentence, after one space.
+    assert str(raised.value) == message or str(raised.value)[len(message)] == " ", f"case {k}: {raised.value!r}"
 
 
 def test_inputs_are_never_written():
@@ -224,3 +283,24 @@ def test_threads_give_one_threads_results():
     for k, (c, out) in enumerate(together):
         c1, out1 = alone[k % len(images)]
         assert np.array_equal(c, c1) and np.array_equal(out, out1), f"image {k % len(images)}"
+
+
+TABLE_ENTRIES = [1, 2, 255, 65535, 0, -1, 65536, 0.5, 1.5, 65534.5, 1 - 2 ** -52, 1 + 2 ** -52, 65535 + 2 ** -37,
+                 -0.0, 2 ** 53, np.nan, np.inf, -np.inf]
+
+
+@pytest.mark.parametrize("v", TABLE_ENTRIES)
+def test_quantise_holds_the_codecs_table_rule(v):
+    """quantise states the table rule in Python; the codec takes it from the library."""
+    library = _ext.is_table_entry(v)
+    assert (_helpers._not_whole_entry(np.full((8, 8), float(v))) is None) == library, v
+    q = np.ones((8, 8))
+    q[3, 5] = v
+    for call in (lambda: blockdct.encode(IMG, q), lambda: blockdct.decode(C22, q, (16, 16)),
+                 lambda: blockdct.quantise(np.zeros((8, 8)), q)):
+        try:
+            call()
+            taken = True
+        except ValueError:
+            taken = False
+        assert taken == library, v

@@ -101,6 +101,17 @@ def test_encode_and_decode_with_large_table_entries(octave_dir):
     assert np.array_equal(blockdct.decode(e, q, img.shape), read(octave_dir, "large_decoded")), "decode differs"
 
 
+@pytest.mark.parametrize("tables", ["per_channel", "per_channel_large"])
+def test_encode_and_decode_with_a_table_per_channel(octave_dir, tables):
+    img = octave_image(octave_dir, "rgb", np.uint8)
+    # Octave's 8x8xC tables, Q(:, :, k) for channel k, as Python's (C, 8, 8).
+    q = np.moveaxis(read(octave_dir, f"{tables}_tables"), 2, 0)
+    e = blockdct.encode(img, q)
+    assert np.array_equal(e, grid(read(octave_dir, f"{tables}_encoded"), img.shape)), "encode differs from Octave's"
+    out = blockdct.decode(e, q, img.shape)
+    assert np.array_equal(out, read(octave_dir, f"{tables}_decoded")), "decode differs from Octave's"
+
+
 def test_tables_and_zigzag(octave_dir):
     tables = read(octave_dir, "tables")
     for quality in range(1, 101):

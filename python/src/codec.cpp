@@ -1,0 +1,181 @@
+// The fused codec: encode from a uint8 image to its int16 coefficient stack, decode back,
+// each one pass of the library's codec layer over the arrays where they lie, their strides
+// taken as the layouts' element steps, with one (8, 8) table for every channel or a
+// (C, 8, 8) table per channel. Coefficients of another dtype, byte order or alignment are
+// gathered into float64 a chunk of blocks at a time and decoded from there.
+#include <Python.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "arrays.h"
+#include "codec.h"
+#include "entry_points.h"
+#include "rules.h"
+
+namespace blockdct::python {
+
+namespace {
+
+namespace sentences = rules::python;
+
+bool nativeAligned(const py::array &a) {
+  const auto size = static_cast<py::ssize_t>(a.itemsize());
+  if (!a.dtype().attr("isnative").cast<bool>() || reinterpret_cast<std::uintptr_t>(a.data()) % size != 0)
+    return false;
+  for (py::ssize_t i = 0; i < a.ndim(); ++i)
+    if (a.strides(i) % size != 0) return false;
+  return true;
+}
+
+bool isKind(const py::array &a, char kind, py::ssize_t size) {
+  return a.dtype().kind() == kind && a.itemsize() == size;
+}
+
+std::ptrdiff_t step(const py::array &a, py::ssize_t axis) {
+  return static_cast<std::ptrdiff_t>(a.strides(axis) / a.itemsize());
+}
+
+// The image's layout from its shape and strides: (H, W) or (H, W, C).
+ImageLayout imageLayout(const py::array &img) {
+  const bool colour = img.ndim() == 3;
+  return {static_cast<std::size_t>(img.shape(0)), static_cast<std::size_t>(img.shape(1)),
+          colour ? static_cast<std::size_t>(img.shape(2)) : 1, step(img, 0), step(img, 1), colour ? step(img, 2) : 0};
+}
+
+// The coefficient shape of an image of `dims`: (ceil(H/8), ceil(W/8)[, C], 8, 8).
+std::vector<py::ssize_t> gridOf(const std::vector<py::ssize_t> &dims) {
+  std::vector<py::ssize_t> grid = {static_cast<py::ssize_t>(tilesAlong(static_cast<std::size_t>(dims[0]))),
+                                   static_cast<py::ssize_t>(tilesAlong(static_cast<std::size_t>(dims[1])))};
+  if (dims.size() == 3) grid.push_back(dims[2]);
+  grid.push_back(8);
+  grid.push_back(8);
+  return grid;
+}
+
+std::string tupleText(const std::vector<py::ssize_t> &v) {
+  std::string text = "(";
+  for (std::size_t i = 0; i < v.size(); ++i) text += (i ? ", " : "") + std::to_string(v[i]);
+  return text + (v.size() == 1 ? ",)" : ")");
+}
+
+void checkTableCount(const Tables &tables, const py::array &q, std::size_t channels) {
+  if (!rules::isTableCount(tables.count, channels))
+    refuse(PyExc_ValueError, sentences::kTableCount,
+           "The image has " + std::to_string(channels) + " channels and the tables' shape is " + shapeOf(q) + ".");
+}
+
+// The image shape a decode call names: a tuple, list or 1-D array of two or three whole
+// numbers, none negative (bool is not a number here; a dict or a set is no shape).
+std::vector<py::ssize_t> imageShape(const py::object &shape) {
+  const auto bad = [&shape]() { refuse(PyExc_ValueError, sentences::kBadShape, "It is " + py::repr(shape).cast<std::string>() + "."); };
+  if (!PySequence_Check(shape.ptr()) || PyUnicode_Check(shape.ptr()) || PyBytes_Check(shape.ptr())) bad();
+  const py::sequence items = py::reinterpret_borrow<py::sequence>(shape);
+  const auto n = static_cast<std::size_t>(py::len(items));
+  if (n != 2 && n != 3) bad();
+  std::vector<py::ssize_t> dims;
+  for (std::size_t i = 0; i < n; ++i) {
+    const py::object item = items[i];
+    const bool boolean = PyBool_Check(item.ptr()) || py::isinstance(item, py::module_::import("numpy").attr("bool_"));
+    if (boolean || !PyIndex_Check(item.ptr())) bad();
+    const Py_ssize_t v = PyNumber_AsSsize_t(item.ptr(), PyExc_OverflowError);
+    if (v == -1 && PyErr_Occurred()) {
+      PyErr_Clear();
+      bad();
+    }
+    if (v < 0) bad();
+    dims.push_back(v);
+  }
+  return dims;
+}
+
+// Decodes coefficients that cannot be read where they lie: each block row, a chunk of
+// columns at a time, gathered into float64 and decoded into its part of the image.
+void decodeGathered(std::uint8_t *samples, const ImageLayout &layout, const py::array &c, const Tables &tables) {
+  const bool colour = c.ndim() == 5;
+  const std::size_t channels = layout.channels, rows = tilesAlong(layout.height), cols = tilesAlong(layout.width);
+  // A chunk of columns, so that each plane's blocks go through the transform a full chunk
+  // at a time; fewer columns where the channels are more than a chunk (one at the least).
+  const std::size_t perCol =
+      std::max<std::size_t>(1, std::min({cols, kChunkBlocks * kChunkBlocks / std::max<std::size_t>(channels, 1)}));
+  const BlockSource all = describe(c, sentences::kNotRealNumeric, sentences::kBadStack);
+  std::vector<double> scratch(kBlockValues * channels * perCol);
+  const StackLayout stack = {static_cast<std::ptrdiff_t>(kBlockValues * channels * perCol),
+                             static_cast<std::ptrdiff_t>(kBlockValues * channels), static_cast<std::ptrdiff_t>(kBlockValues),
+                             8, 1};
+  py::gil_scoped_release unlocked;
+  for (std::size_t br = 0; br < rows; ++br)
+    for (std::size_t bc = 0; bc < cols; bc += perCol) {
+      const std::size_t n = std::min(perCol, cols - bc);
+      // c[br, bc:bc + n] as blocks of its own: (n, 8, 8) or (n, C, 8, 8).
+      BlockSource part = all;
+      part.data = all.data + static_cast<py::ssize_t>(br) * c.strides(0) + static_cast<py::ssize_t>(bc) * c.strides(1);
+      part.outerShape = {static_cast<py::ssize_t>(n)};
+      part.outerStrides = {c.strides(1)};
+      if (colour) {
+        part.outerShape.push_back(c.shape(2));
+        part.outerStrides.push_back(c.strides(2));
+      }
+      part.blocks = n * channels;
+      gather(scratch.data(), part, 0, part.blocks);
+      const std::size_t y = 8 * br, x = 8 * bc;
+      const ImageLayout piece = {std::min<std::size_t>(8, layout.height - y), std::min(8 * n, layout.width - x),
+                                 channels, layout.rowStep, layout.colStep, layout.channelStep};
+      decodeImage(samples + static_cast<std::ptrdiff_t>(y) * layout.rowStep + static_cast<std::ptrdiff_t>(x) * layout.colStep,
+                  piece, scratch.data(), stack, tables.values.data(), tables.count);
+    }
+}
+
+}  // namespace
+
+py::array encode(const py::array &img, const py::array &q) {
+  if (!isKind(img, 'u', 1))
+    refuse(PyExc_TypeError, sentences::kNotUint8, "Its dtype is " + py::str(img.dtype()).cast<std::string>() + ".");
+  if (img.ndim() != 2 && img.ndim() != 3) refuse(PyExc_ValueError, sentences::kBadImage, "Its shape is " + shapeOf(img) + ".");
+  const Tables tables = readTables(q, true, false);
+  const ImageLayout layout = imageLayout(img);
+  checkTableCount(tables, q, layout.channels);
+  std::vector<py::ssize_t> dims(img.shape(), img.shape() + img.ndim());
+  py::array_t<std::int16_t> out(gridOf(dims));
+  const py::ssize_t nd = out.ndim();
+  const bool colour = img.ndim() == 3;
+  const StackLayout stack = {step(out, 0), step(out, 1), colour ? step(out, 2) : 0, step(out, nd - 2), step(out, nd - 1)};
+  const auto *samples = static_cast<const std::uint8_t *>(img.data());
+  auto *coef = out.mutable_data();
+  py::gil_scoped_release unlocked;
+  encodeImage(coef, stack, samples, layout, tables.values.data(), tables.count);
+  return std::move(out);
+}
+
+py::array decode(const py::array &c, const py::array &q, const py::object &shape) {
+  checkReal(c, sentences::kNotRealNumeric);
+  const Tables tables = readTables(q, true, false);
+  // An image with no rows or no columns is a round trip of no blocks, as in the plug-ins.
+  const std::vector<py::ssize_t> dims = imageShape(shape);
+  const std::vector<py::ssize_t> want = gridOf(dims);
+  if (!std::equal(want.begin(), want.end(), c.shape(), c.shape() + c.ndim()) || want.size() != static_cast<std::size_t>(c.ndim()))
+    refuse(PyExc_ValueError, sentences::kBadStack,
+           "For an image of shape " + tupleText(dims) + " that is " + tupleText(want) + ", not " + shapeOf(c) + ".");
+  const std::size_t channels = dims.size() == 3 ? static_cast<std::size_t>(dims[2]) : 1;
+  checkTableCount(tables, q, channels);
+  py::array_t<std::uint8_t> out(dims);
+  const ImageLayout layout = imageLayout(out);
+  auto *samples = out.mutable_data();
+  const bool readable = (isKind(c, 'i', 2) || isKind(c, 'f', 8)) && nativeAligned(c);
+  if (!readable) {
+    decodeGathered(samples, layout, c, tables);
+    return std::move(out);
+  }
+  const py::ssize_t nd = c.ndim();
+  const StackLayout stack = {step(c, 0), step(c, 1), nd == 5 ? step(c, 2) : 0, step(c, nd - 2), step(c, nd - 1)};
+  py::gil_scoped_release unlocked;
+  if (isKind(c, 'i', 2)) {
+    decodeImage(samples, layout, static_cast<const std::int16_t *>(c.data()), stack, tables.values.data(), tables.count);
+  } else {
+    decodeImage(samples, layout, static_cast<const double *>(c.data()), stack, tables.values.data(), tables.count);
+  }
+  return std::move(out);
+}
+
+}  // namespace blockdct::python

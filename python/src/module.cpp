@@ -1,0 +1,36 @@
+// blockdct._ext: the gateway between NumPy arrays and the transform library. The Python
+// layer (blockdct/_transforms.py, _codec.py) turns arguments into arrays and calls these;
+// every check and refusal is made here, with the library's sentences (rules.h), which the
+// module also exports for the Python layer's own refusals.
+#include <pybind11/pybind11.h>
+
+#include "entry_points.h"
+#include "rules.h"
+
+namespace py = pybind11;
+namespace sentences = blockdct::rules::python;
+
+PYBIND11_MODULE(_ext, m) {
+  m.doc() = "The transform library behind blockdct's functions; call those instead.";
+  m.def("fdct", &blockdct::python::fdct, py::arg("a"), py::arg("out"),
+        "Forward transform of every trailing 8x8 block of a into out, a C-contiguous float64 array.");
+  m.def("idct", &blockdct::python::idct, py::arg("c"), py::arg("q"), py::arg("out"),
+        "Inverse transform of every trailing 8x8 block of c with the (8, 8) table q into out.");
+  m.def("encode", &blockdct::python::encode, py::arg("img"), py::arg("q"),
+        "The uint8 image img, (H, W) or (H, W, C), to its new quantised int16 blocks, "
+        "(ceil(H/8), ceil(W/8)[, C], 8, 8), with the (8, 8) table q or the (C, 8, 8) tables.");
+  m.def("decode", &blockdct::python::decode, py::arg("c"), py::arg("q"), py::arg("shape"),
+        "The blocks c, (ceil(H/8), ceil(W/8)[, C], 8, 8), back to a new uint8 image of the given shape, "
+        "(H, W) or (H, W, C), with the (8, 8) table q or the (C, 8, 8) tables.");
+  m.def("is_table_entry", &blockdct::rules::isTableEntry, py::arg("v"),
+        "Whether v may be a codec's table entry: a whole number from 1 to 65535.");
+
+  // The sentences the Python layer refuses with itself, before any array exists.
+  m.attr("NOT_REAL_NUMERIC") = sentences::kNotRealNumeric;
+  m.attr("TABLE_NOT_REAL_NUMERIC") = sentences::kTableNotRealNumeric;
+  m.attr("TABLE_SHAPE") = sentences::kTableShape;
+  m.attr("TABLES_SHAPE") = sentences::kTablesShape;
+  m.attr("TABLE_VALUES") = sentences::kTableValues;
+  m.attr("BAD_OUTPUT") = sentences::kBadOutput;
+  m.attr("NOT_UINT8") = sentences::kNotUint8;
+}
