@@ -88,7 +88,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const ImageLayout layout = columnMajorImage(size[0], size[1], size[2]);
   const StackLayout blocks = columnMajorStack(size[0], size[1]);
   if (id == mxINT16_CLASS) {
-    decodeImage(image, layout, static_cast<const std::int16_t *>(mxGetData(prhs[0])), blocks, tables.values, tables.count);
+    const auto *coef = static_cast<const std::int16_t *>(mxGetData(prhs[0]));
+    decodeImage(image, layout, coef, blocks, tables.values, tables.count);
   } else {
     const double *coef = gateway::doubleValues(prhs[0], converted.get(), values);
     decodeImage(image, layout, coef, blocks, tables.values, tables.count);

@@ -3,6 +3,8 @@
 // taken as the layouts' element steps, with one (8, 8) table for every channel or a
 // (C, 8, 8) table per channel. Coefficients of another dtype, byte order or alignment are
 // gathered into float64 a chunk of blocks at a time and decoded from there.
+#include "codec.h"
+
 #include <Python.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "arrays.h"
-#include "codec.h"
 #include "entry_points.h"
 #include "rules.h"
 
@@ -22,8 +23,7 @@ namespace sentences = rules::python;
 
 bool nativeAligned(const py::array &a) {
   const auto size = static_cast<py::ssize_t>(a.itemsize());
-  if (!a.dtype().attr("isnative").cast<bool>() || reinterpret_cast<std::uintptr_t>(a.data()) % size != 0)
-    return false;
+  if (!a.dtype().attr("isnative").cast<bool>() || reinterpret_cast<std::uintptr_t>(a.data()) % size != 0) return false;
   for (py::ssize_t i = 0; i < a.ndim(); ++i)
     if (a.strides(i) % size != 0) return false;
   return true;
@@ -40,8 +40,12 @@ std::ptrdiff_t step(const py::array &a, py::ssize_t axis) {
 // The image's layout from its shape and strides: (H, W) or (H, W, C).
 ImageLayout imageLayout(const py::array &img) {
   const bool colour = img.ndim() == 3;
-  return {static_cast<std::size_t>(img.shape(0)), static_cast<std::size_t>(img.shape(1)),
-          colour ? static_cast<std::size_t>(img.shape(2)) : 1, step(img, 0), step(img, 1), colour ? step(img, 2) : 0};
+  return {static_cast<std::size_t>(img.shape(0)),
+          static_cast<std::size_t>(img.shape(1)),
+          colour ? static_cast<std::size_t>(img.shape(2)) : 1,
+          step(img, 0),
+          step(img, 1),
+          colour ? step(img, 2) : 0};
 }
 
 // The coefficient shape of an image of `dims`: (ceil(H/8), ceil(W/8)[, C], 8, 8).
@@ -69,7 +73,9 @@ void checkTableCount(const Tables &tables, const py::array &q, std::size_t chann
 // The image shape a decode call names: a tuple, list or 1-D array of two or three whole
 // numbers, none negative (bool is not a number here; a dict or a set is no shape).
 std::vector<py::ssize_t> imageShape(const py::object &shape) {
-  const auto bad = [&shape]() { refuse(PyExc_ValueError, sentences::kBadShape, "It is " + py::repr(shape).cast<std::string>() + "."); };
+  const auto bad = [&shape]() {
+    refuse(PyExc_ValueError, sentences::kBadShape, "It is " + py::repr(shape).cast<std::string>() + ".");
+  };
   if (!PySequence_Check(shape.ptr()) || PyUnicode_Check(shape.ptr()) || PyBytes_Check(shape.ptr())) bad();
   const py::sequence items = py::reinterpret_borrow<py::sequence>(shape);
   const auto n = static_cast<std::size_t>(py::len(items));
@@ -102,8 +108,8 @@ void decodeGathered(std::uint8_t *samples, const ImageLayout &layout, const py::
   const BlockSource all = describe(c, sentences::kNotRealNumeric, sentences::kBadStack);
   std::vector<double> scratch(kBlockValues * channels * perCol);
   const StackLayout stack = {static_cast<std::ptrdiff_t>(kBlockValues * channels * perCol),
-                             static_cast<std::ptrdiff_t>(kBlockValues * channels), static_cast<std::ptrdiff_t>(kBlockValues),
-                             8, 1};
+                             static_cast<std::ptrdiff_t>(kBlockValues * channels),
+                             static_cast<std::ptrdiff_t>(kBlockValues), 8, 1};
   py::gil_scoped_release unlocked;
   for (std::size_t br = 0; br < rows; ++br)
     for (std::size_t bc = 0; bc < cols; bc += perCol) {
@@ -120,10 +126,15 @@ void decodeGathered(std::uint8_t *samples, const ImageLayout &layout, const py::
       part.blocks = n * channels;
       gather(scratch.data(), part, 0, part.blocks);
       const std::size_t y = 8 * br, x = 8 * bc;
-      const ImageLayout piece = {std::min<std::size_t>(8, layout.height - y), std::min(8 * n, layout.width - x),
-                                 channels, layout.rowStep, layout.colStep, layout.channelStep};
-      decodeImage(samples + static_cast<std::ptrdiff_t>(y) * layout.rowStep + static_cast<std::ptrdiff_t>(x) * layout.colStep,
-                  piece, scratch.data(), stack, tables.values.data(), tables.count);
+      const ImageLayout piece = {std::min<std::size_t>(8, layout.height - y),
+                                 std::min(8 * n, layout.width - x),
+                                 channels,
+                                 layout.rowStep,
+                                 layout.colStep,
+                                 layout.channelStep};
+      decodeImage(
+          samples + static_cast<std::ptrdiff_t>(y) * layout.rowStep + static_cast<std::ptrdiff_t>(x) * layout.colStep,
+          piece, scratch.data(), stack, tables.values.data(), tables.count);
     }
 }
 
@@ -132,7 +143,8 @@ void decodeGathered(std::uint8_t *samples, const ImageLayout &layout, const py::
 py::array encode(const py::array &img, const py::array &q) {
   if (!isKind(img, 'u', 1))
     refuse(PyExc_TypeError, sentences::kNotUint8, "Its dtype is " + py::str(img.dtype()).cast<std::string>() + ".");
-  if (img.ndim() != 2 && img.ndim() != 3) refuse(PyExc_ValueError, sentences::kBadImage, "Its shape is " + shapeOf(img) + ".");
+  if (img.ndim() != 2 && img.ndim() != 3)
+    refuse(PyExc_ValueError, sentences::kBadImage, "Its shape is " + shapeOf(img) + ".");
   const Tables tables = readTables(q, true, false);
   const ImageLayout layout = imageLayout(img);
   checkTableCount(tables, q, layout.channels);
@@ -140,7 +152,8 @@ py::array encode(const py::array &img, const py::array &q) {
   py::array_t<std::int16_t> out(gridOf(dims));
   const py::ssize_t nd = out.ndim();
   const bool colour = img.ndim() == 3;
-  const StackLayout stack = {step(out, 0), step(out, 1), colour ? step(out, 2) : 0, step(out, nd - 2), step(out, nd - 1)};
+  const StackLayout stack = {step(out, 0), step(out, 1), colour ? step(out, 2) : 0, step(out, nd - 2),
+                             step(out, nd - 1)};
   const auto *samples = static_cast<const std::uint8_t *>(img.data());
   auto *coef = out.mutable_data();
   py::gil_scoped_release unlocked;
@@ -154,7 +167,8 @@ py::array decode(const py::array &c, const py::array &q, const py::object &shape
   // An image with no rows or no columns is a round trip of no blocks, as in the plug-ins.
   const std::vector<py::ssize_t> dims = imageShape(shape);
   const std::vector<py::ssize_t> want = gridOf(dims);
-  if (!std::equal(want.begin(), want.end(), c.shape(), c.shape() + c.ndim()) || want.size() != static_cast<std::size_t>(c.ndim()))
+  if (!std::equal(want.begin(), want.end(), c.shape(), c.shape() + c.ndim()) ||
+      want.size() != static_cast<std::size_t>(c.ndim()))
     refuse(PyExc_ValueError, sentences::kBadStack,
            "For an image of shape " + tupleText(dims) + " that is " + tupleText(want) + ", not " + shapeOf(c) + ".");
   const std::size_t channels = dims.size() == 3 ? static_cast<std::size_t>(dims[2]) : 1;
@@ -171,7 +185,8 @@ py::array decode(const py::array &c, const py::array &q, const py::object &shape
   const StackLayout stack = {step(c, 0), step(c, 1), nd == 5 ? step(c, 2) : 0, step(c, nd - 2), step(c, nd - 1)};
   py::gil_scoped_release unlocked;
   if (isKind(c, 'i', 2)) {
-    decodeImage(samples, layout, static_cast<const std::int16_t *>(c.data()), stack, tables.values.data(), tables.count);
+    decodeImage(samples, layout, static_cast<const std::int16_t *>(c.data()), stack, tables.values.data(),
+                tables.count);
   } else {
     decodeImage(samples, layout, static_cast<const double *>(c.data()), stack, tables.values.data(), tables.count);
   }

@@ -81,7 +81,8 @@ void idct(const py::array &c, const py::array &q, py::array &out) {
     idctBlocksRowMajor(result, coef, table, s.blocks);
     return;
   }
-  eachChunk(s, result, [&table](double *blocks, std::size_t count) { idctBlocksRowMajor(blocks, blocks, table, count); });
+  eachChunk(s, result,
+            [&table](double *blocks, std::size_t count) { idctBlocksRowMajor(blocks, blocks, table, count); });
 }
 
 }  // namespace blockdct::python
