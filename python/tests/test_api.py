@@ -9,6 +9,7 @@ import numpy as np
 import pytest
 
 import blockdct
+from _support import library_blocks, same_bits
 from blockdct import _codec, _helpers, _transforms
 
 
@@ -35,37 +36,22 @@ def test_forward_worked_examples():
     assert np.array_equal(blockdct.dct(np.full((8, 8), 128)), block({(0, 0): 8192}))
 
 
-IDCT_CASES = [
-    # coefficients, table, every sample (or, for a list, a column's samples top to bottom in
-    # every column, or a row's left to right in every row)
-    (block({}), block({}, 7), 128),
-    (block({(0, 0): 4}), block({}, 1), 129),
-    (block({(0, 0): -4}), block({}, 1), 128),
-    (block({(0, 0): 12}), block({}, 1), 130),
-    (block({(0, 0): -12}), block({}, 1), 127),
-    (block({(0, 0): 2000}), block({}, 1), 255),
-    (block({(0, 0): -2000}), block({}, 1), 0),
-    (block({(0, 0): 65544}), block({}, 1), 129),
-    (block({(0, 0): 40000}), block({}, 1), 0),
-    (block({(0, 0): np.nan}), block({}, 1), 128),
-    (block({(0, 0): 1}), block({(0, 0): 65537}, 1), 255),
-    (block({(0, 0): 1}), block({(0, 0): 2.0 ** 18}, 1), 255),
-    (block({(0, 0): 1, (0, 1): 1}), block({(0, 0): 2.0 ** 18, (0, 1): 0}, 1), 0),
-    (block({(1, 0): 16}), block({}, 1), ("down", [131, 130, 130, 129, 127, 126, 126, 125])),
-    (block({(0, 1): 16}), block({}, 1), ("across", [131, 130, 130, 129, 127, 126, 126, 125])),
-]
+def worked(folder, kind, *fields):
+    """The library's one table of worked examples, as tests/worked_examples_fixture writes
+    it: the descriptions and, for each field, one (8, 8) block per example."""
+    names = (folder / f"worked_{kind}.txt").read_text().splitlines()
+    blocks = [library_blocks(np.fromfile(folder / f"worked_{kind}_{f}.f64", dtype="<f8")) for f in fields]
+    assert names and all(len(b) == len(names) for b in blocks)
+    return names, blocks
 
 
-@pytest.mark.parametrize("k", range(len(IDCT_CASES)))
-def test_inverse_worked_examples(k):
-    c, q, want = IDCT_CASES[k]
-    got = blockdct.idct(c, q)
-    if isinstance(want, tuple):
-        line = np.array(want[1], dtype=float)
-        expected = np.tile(line[:, None], (1, 8)) if want[0] == "down" else np.tile(line, (8, 1))
-    else:
-        expected = np.full((8, 8), float(want))
-    assert np.array_equal(got, expected), f"case {k}: idct of\n{c}\nwith\n{q}\ngives\n{got}"
+def test_every_worked_example(reference_dir):
+    names, (a, expected) = worked(reference_dir, "forward", "in", "expected")
+    for k, name in enumerate(names):
+        assert same_bits(blockdct.dct(a[k]), expected[k]), f"dct: {name}"
+    names, (c, q, expected) = worked(reference_dir, "inverse", "coef", "table", "expected")
+    for k, name in enumerate(names):
+        assert same_bits(blockdct.idct(c[k], q[k]), expected[k]), f"idct: {name}"
 
 
 C8 = np.ones((8, 8))

@@ -12,35 +12,35 @@ check(exist('DCT') == 3 && exist('IDCT') == 3, 'DCT and IDCT are MEX files on th
 [~, base, ext] = fileparts(which('DCT'));
 check(strcmp([base ext], 'DCT.mex'), 'DCT resolves to DCT.mex');
 
-% Worked results. The host's row r, column c is storage index r + 8c.
-dc = @(v) [v zeros(1, 7); zeros(7, 8)];
-expectEqual(DCT(128 * ones(8)), dc(8192), 'DCT of 128 everywhere');
-expectEqual(DCT(2.5 * ones(8)), dc(128), 'DCT of 2.5 everywhere');
+% Worked results: the library's one table (tests/worked_examples.h), which
+% worked_examples_fixture writes in the host's own order, row r, column c at r + 8c.
+folder = getenv('BLOCKDCT_WORKED_DIR');
+function [names, blocks] = worked(folder, kind, fields)
+  names = strsplit(strtrim(fileread(fullfile(folder, ['worked_' kind '.txt']))), "\n");
+  blocks = {};
+  for f = fields
+    fid = fopen(fullfile(folder, ['worked_' kind '_' f{1} '.f64']), 'r', 'ieee-le');
+    blocks{end + 1} = reshape(fread(fid, Inf, 'double'), 8, 8, []);
+    fclose(fid);
+  end
+end
+[names, blocks] = worked(folder, 'forward', {'in', 'expected'});
+check(numel(names) > 0 && size(blocks{1}, 3) == numel(names), 'the forward worked examples are read');
+for k = 1:numel(names)
+  expectEqual(DCT(blocks{1}(:, :, k)), blocks{2}(:, :, k), ['DCT: ' names{k}]);
+end
+[names, blocks] = worked(folder, 'inverse', {'coef', 'table', 'expected'});
+check(numel(names) > 0 && size(blocks{1}, 3) == numel(names), 'the inverse worked examples are read');
+for k = 1:numel(names)
+  expectEqual(IDCT(blocks{1}(:, :, k), blocks{2}(:, :, k)), blocks{3}(:, :, k), ['IDCT: ' names{k}]);
+end
+A = magic(8);
+% The orientation, in the host's own terms: row r, column c is A(r + 1, c + 1).
 [rows, cols] = ndgrid(0:7, 0:7);
 Y = DCT(rows);
-expectEqual(Y(:, 1)', [224 -146 0 -16 0 -4 0 -2], 'DCT of the row index');
-Y = DCT(cols);
-expectEqual(Y(1, :), [224 -146 0 -15 0 -5 0 -1], 'DCT of the column index');
-impulse = zeros(8); impulse(1, 1) = 100;
-Y = DCT(impulse);
-expectEqual(Y(1, :), [100 139 131 118 100 79 54 28], 'DCT of an impulse, row 0');
-expectEqual([Y(4, 7) Y(7, 4)], [64 63], 'DCT of an impulse is not symmetric');
-
-ones8 = ones(8);
-coef = zeros(8); coef(1) = 12;
-expectEqual(IDCT(coef, ones8), 130 * ones8, 'IDCT of DC 12');
-coef(1) = -2000;
-expectEqual(IDCT(coef, ones8), zeros(8), 'IDCT of DC -2000');
-coef(1) = 65544;
-expectEqual(IDCT(coef, ones8), 129 * ones8, 'IDCT reduces coefficients to 16 bits');
-coef = zeros(8); coef(2, 1) = 16;
-expectEqual(IDCT(coef, ones8), repmat([131 130 130 129 127 126 126 125]', 1, 8), 'IDCT of 16 at row 1');
-coef = zeros(8); coef(1) = 1; coef(9) = 1;
-table = ones8; table(1) = 2^18; table(9) = 0;
-expectEqual(IDCT(coef, table), zeros(8), 'IDCT full butterfly wraps');
+expectEqual(Y(:, 1)', [224 -146 0 -16 0 -4 0 -2], 'DCT of the row index, down the first column');
 
 % The five sentences, as the host shows them.
-A = magic(8);
 expectError(@() DCT(), 'DCT: Only one input argument allowed.', 'DCT()');
 expectError(@() DCT(A, A), 'DCT: Only one input argument allowed.', 'DCT(A, A)');
 expectError(@() IDCT(A), 'IDCT: Two input arguments allowed.', 'IDCT(A)');
