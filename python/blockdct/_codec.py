@@ -3,6 +3,8 @@ one pass of the extension each, which checks the arguments and makes the outputs
 
 from . import _ext
 from ._ext import NOT_REAL_NUMERIC, NOT_UINT8, TABLE_NOT_REAL_NUMERIC
+# The sentences of refusals that blockdct.dask makes itself.
+from ._ext import BAD_IMAGE, BAD_SHAPE, BAD_STACK  # noqa: F401
 from ._transforms import _array
 
 

@@ -2,7 +2,17 @@ import numpy as np
 import numpy.typing as npt
 
 NOT_REAL_NUMERIC: str
+DCT_SHAPE: str
+IDCT_SHAPE: str
+BAD_IMAGE: str
+BAD_SHAPE: str
+BAD_STACK: str
 TABLE_NOT_REAL_NUMERIC: str
+DCT_SHAPE: str
+IDCT_SHAPE: str
+BAD_IMAGE: str
+BAD_SHAPE: str
+BAD_STACK: str
 TABLE_SHAPE: str
 TABLES_SHAPE: str
 TABLE_VALUES: str

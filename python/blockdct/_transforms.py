@@ -4,6 +4,8 @@ import numpy as np
 
 from . import _ext
 from ._ext import BAD_OUTPUT, NOT_REAL_NUMERIC, TABLE_NOT_REAL_NUMERIC
+# The sentences of refusals that blockdct.dask makes itself.
+from ._ext import DCT_SHAPE, IDCT_SHAPE  # noqa: F401
 
 
 def _array(a, message):

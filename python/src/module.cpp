@@ -25,8 +25,14 @@ PYBIND11_MODULE(_ext, m) {
   m.def("is_table_entry", &blockdct::rules::isTableEntry, py::arg("v"),
         "Whether v may be a codec's table entry: a whole number from 1 to 65535.");
 
-  // The sentences the Python layer refuses with itself, before any array exists.
+  // The sentences the Python layers refuse with themselves (blockdct.dask's before any
+  // chunk exists).
   m.attr("NOT_REAL_NUMERIC") = sentences::kNotRealNumeric;
+  m.attr("DCT_SHAPE") = sentences::kDctShape;
+  m.attr("IDCT_SHAPE") = sentences::kIdctShape;
+  m.attr("BAD_IMAGE") = sentences::kBadImage;
+  m.attr("BAD_SHAPE") = sentences::kBadShape;
+  m.attr("BAD_STACK") = sentences::kBadStack;
   m.attr("TABLE_NOT_REAL_NUMERIC") = sentences::kTableNotRealNumeric;
   m.attr("TABLE_SHAPE") = sentences::kTableShape;
   m.attr("TABLES_SHAPE") = sentences::kTablesShape;

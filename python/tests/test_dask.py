@@ -24,7 +24,6 @@ import dask.array as da  # noqa: E402
 
 import blockdct  # noqa: E402
 import blockdct.dask as bdask  # noqa: E402
-from blockdct import _codec, _transforms  # noqa: E402
 
 # Debian's Tornado 6.2 deprecates what Distributed 2022.12 calls as a LocalCluster starts.
 pytestmark = pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
@@ -182,24 +181,34 @@ def test_chunks_that_split_blocks_are_refused_with_their_fix(client, shape, chun
     assert the_same(mended.compute(), blockdct.encode(img, blockdct.table(75))), fix
 
 
+# The in-memory calls' sentences as users read them, not taken from the package.
+NOT_UINT8 = "Image must be of dtype uint8: convert it with np.round(img * 255).astype(np.uint8)"
+BAD_IMAGE = "Image must be an (H, W) or (H, W, C) array."
+TABLES_SHAPE = "Quantisation table must be of shape (8, 8), or (C, 8, 8) for one per channel;"
+TABLE_SHAPE = "Quantisation table must be of shape (8, 8); 64 values in a row become one with np.reshape(q, (8, 8))."
+TABLE_VALUES = "Quantisation table entries must be whole numbers from 1 to 65535."
+BAD_STACK = "Coefficients must be of shape (ceil(H/8), ceil(W/8), 8, 8), or (ceil(H/8), ceil(W/8), C, 8, 8),"
+BAD_SHAPE = "Image shape must be (H, W) or (H, W, C), in whole numbers."
+
+
 def test_refusals_come_at_once_with_the_in_memory_sentences():
     q = blockdct.table(75)
     image = da.zeros((16, 16), dtype=np.uint8, chunks=8)
     blocks = da.zeros((2, 2, 8, 8), dtype=np.int16, chunks=1)
     unknown = da.zeros((16, 16), dtype=np.uint8, chunks=8)[da.ones(16, dtype=bool, chunks=8)]
     cases = [
-        (lambda: bdask.encode(image.astype(np.float64), q), TypeError, _codec.NOT_UINT8),
-        (lambda: bdask.encode(da.zeros((2, 8, 8, 1), dtype=np.uint8), q), ValueError, _codec.BAD_IMAGE),
-        (lambda: bdask.encode(image, np.ones((4, 4))), ValueError, _codec.TABLE_SHAPE),
+        (lambda: bdask.encode(image.astype(np.float64), q), TypeError, NOT_UINT8),
+        (lambda: bdask.encode(da.zeros((2, 8, 8, 1), dtype=np.uint8), q), ValueError, BAD_IMAGE),
+        (lambda: bdask.encode(image, np.ones((4, 4))), ValueError, TABLES_SHAPE),
         (lambda: bdask.encode(unknown, q), ValueError, bdask.UNKNOWN_CHUNKS),
         (lambda: bdask.encode(np.zeros((16, 16), np.uint8), q), TypeError, "blockdct.dask.encode takes a Dask array"),
-        (lambda: bdask.decode(blocks, q, (17, 16)), ValueError, _codec.BAD_STACK),
-        (lambda: bdask.decode(blocks, q, (16.0, 16)), ValueError, _codec.BAD_SHAPE),
-        (lambda: bdask.decode(blocks, np.zeros((8, 8)), (17, 16)), ValueError, _codec.TABLE_VALUES),  # first, as there
-        (lambda: bdask.dct(da.zeros((3, 8, 7), chunks=1)), ValueError, _transforms.DCT_SHAPE),
-        (lambda: bdask.dct(da.zeros((3, 8, 8), dtype=complex)), TypeError, _transforms.NOT_REAL_NUMERIC),
-        (lambda: bdask.idct(da.zeros((3, 7, 8)), q), ValueError, _transforms.IDCT_SHAPE),
-        (lambda: bdask.idct(da.zeros((3, 8, 8)), np.ones(64)), ValueError, _transforms.BAD_TABLE),
+        (lambda: bdask.decode(blocks, q, (17, 16)), ValueError, BAD_STACK),
+        (lambda: bdask.decode(blocks, q, (16.0, 16)), ValueError, BAD_SHAPE),
+        (lambda: bdask.decode(blocks, np.zeros((8, 8)), (17, 16)), ValueError, TABLE_VALUES),  # first, as there
+        (lambda: bdask.dct(da.zeros((3, 8, 7), chunks=1)), ValueError, "Input argument must be an 8 by 8 array."),
+        (lambda: bdask.dct(da.zeros((3, 8, 8), dtype=complex)), TypeError, "Input argument must be a real, full numeric array."),
+        (lambda: bdask.idct(da.zeros((3, 7, 8)), q), ValueError, "Input argument must be 8 by 8 array."),
+        (lambda: bdask.idct(da.zeros((3, 8, 8)), np.ones(64)), ValueError, TABLE_SHAPE),
     ]
     for k, (call, kind, sentence) in enumerate(cases):
         with pytest.raises(kind) as caught:
@@ -210,8 +219,8 @@ def test_refusals_come_at_once_with_the_in_memory_sentences():
 def test_a_workers_error_reaches_the_client_with_its_type_and_message(client):
     q = blockdct.table(75)
     cases = [
-        (blockdct.encode, (np.zeros((8, 8)), q), TypeError, _codec.NOT_UINT8),
-        (blockdct.decode, (np.zeros((1, 1, 8, 8)), q, (9, 8)), ValueError, _codec.BAD_STACK),
+        (blockdct.encode, (np.zeros((8, 8)), q), TypeError, NOT_UINT8),
+        (blockdct.decode, (np.zeros((1, 1, 8, 8)), q, (9, 8)), ValueError, BAD_STACK),
         (blockdct.table, (0,), ValueError, None),
     ]
     for k, (function, args, kind, sentence) in enumerate(cases):
