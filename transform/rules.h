@@ -85,9 +85,6 @@ inline std::size_t firstBadEntry(const double *table, std::size_t count) {
 // one for each.
 inline bool isTableCount(std::size_t tables, std::size_t channels) { return tables == 1 || tables == channels; }
 
-// Bytes of `count` values of `size` bytes each can be addressed.
-inline bool addressable(std::size_t count, std::size_t size) { return count <= SIZE_MAX / size; }
-
 // The product of dims[0..ndims), as long as that many blocks of doubles can be
 // addressed; false otherwise (the call is then refused as too large).
 inline bool blockCount(const std::size_t *dims, std::size_t ndims, std::size_t *blocks) {
