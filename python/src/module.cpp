@@ -37,6 +37,7 @@ PYBIND11_MODULE(_ext, m) {
   m.attr("TABLE_SHAPE") = sentences::kTableShape;
   m.attr("TABLES_SHAPE") = sentences::kTablesShape;
   m.attr("TABLE_VALUES") = sentences::kTableValues;
+  m.attr("TABLE_COUNT") = sentences::kTableCount;
   m.attr("BAD_OUTPUT") = sentences::kBadOutput;
   m.attr("NOT_UINT8") = sentences::kNotUint8;
 }
