@@ -7,7 +7,8 @@
 #                  threads, the portable kernel alone, and the cross targets
 #   make cross     the library, the gateways and every C++ suite for i386, win64, arm64
 #   make scilab    the plug-ins for Scilab, in build-scilab/scilab
-#   make python    the Python package, installed into build/python/venv, and its wheel
+#   make python    the Python package, installed into build/python/venv, its sdist and wheel
+#   make docs      the documentation site, build/docs/html, and its test in Chromium
 #   make dist      the Octave package, build/dist/blockdct-<version>.tar.gz
 #   make bench     speed figures (and the codec round trip's peak memory)
 #   make sanitize  the whole suite under ASan and UBSan, Octave included
@@ -27,7 +28,7 @@ QUIETLY := tools/quietly.sh
 # Debian's Python, which sees Debian's NumPy; another python3 may come first on PATH.
 PYTHON := /usr/bin/python3
 PYBUILD := $(BUILD)/python
-PYENV := env PIP_DISABLE_PIP_VERSION_CHECK=1 PYTHONDONTWRITEBYTECODE=1
+PYENV := env PIP_DISABLE_PIP_VERSION_CHECK=1 PYTHONDONTWRITEBYTECODE=1 CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS)
 
 # configure/compile TREE, FLAGS: the build's own output goes to TREE/*.log, shown on failure.
 configure = $(QUIETLY) $(1)/configure.log cmake -S . -B $(1) -DBLOCKDCT_WERROR=ON $(2) $(CMAKE_FLAGS)
@@ -38,7 +39,7 @@ suite = $(call configure,$(1),$(2)) && $(call compile,$(1)) && echo "== $(1)" &&
 plugins_only = -DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=OFF
 
 .PHONY: all build test test-intro test-release demo dist bench sanitize clang-checks threads \
-        portable cross scilab python test-python fuzz clean $(addprefix cross-,$(CROSS_TARGETS))
+        portable cross scilab python test-python docs fuzz clean $(addprefix cross-,$(CROSS_TARGETS))
 
 all: build
 
@@ -49,14 +50,14 @@ build:
 	@echo "Built $(addsuffix .mex,$(GATEWAYS)) in $(BUILD)/plugins: addpath('$(CURDIR)/$(BUILD)/plugins')"
 
 # The release suite runs last, so that its summary closes the output.
-test: test-intro portable threads clang-checks sanitize cross test-python test-release
+test: test-intro portable threads clang-checks sanitize cross test-python docs test-release
 
 test-intro:
 	@echo "make test: the portable-kernel, ThreadSanitizer, clang and g++ sanitizer suites,"
 	@echo "then i386, win64 (Wine) and arm64 (qemu), the Python suite, then the release suite"
 	@echo "with Octave and Scilab. About 6 minutes on 15 cores and 25 on 2, plus a few for the"
 	@echo "packages the first time."
-	@$(DEPS) test cross python
+	@$(DEPS) test cross python docs
 
 test-release:
 	@$(DEPS) test
@@ -97,32 +98,49 @@ scilab:
 	@$(call compile,build-scilab)
 	@echo "Built build-scilab/scilab/libblockdct.so: exec('$(CURDIR)/build-scilab/scilab/loader.sce', -1)"
 
-# The package built by pip through the project's CMake, into a virtual environment that
-# sees Debian's NumPy, and the wheel, built the same way.
+# The Python package, built by pip from the repository's root through the project's CMake,
+# into a virtual environment that sees Debian's NumPy and pybind11, and its sdist and wheel
+# (the wheel built from the sdist), built the same way.
 python:
 	@$(DEPS) python
 	@test -x $(PYBUILD)/venv/bin/python || $(PYTHON) -m venv --system-site-packages $(PYBUILD)/venv
-	@$(QUIETLY) $(PYBUILD)/install.log $(PYENV) $(PYBUILD)/venv/bin/python -m pip install \
-	  --no-build-isolation --no-deps --force-reinstall ./python
+	@$(QUIETLY) $(PYBUILD)/install.log $(PYENV) $(PYBUILD)/venv/bin/python -m pip install --no-index \
+	  --no-build-isolation --no-deps --force-reinstall .
 	@rm -rf $(PYBUILD)/dist
-	@$(QUIETLY) $(PYBUILD)/wheel.log $(PYENV) $(PYBUILD)/venv/bin/python -m build --wheel --no-isolation \
-	  --outdir $(PYBUILD)/dist python
-	@echo "Installed blockdct into $(PYBUILD)/venv, and its wheel into $(PYBUILD)/dist:"
-	@echo "  $(PYBUILD)/venv/bin/python -c 'import blockdct; help(blockdct)'"
+	@$(QUIETLY) $(PYBUILD)/dist.log $(PYENV) $(PYBUILD)/venv/bin/python -m build --no-isolation \
+	  --outdir $(PYBUILD)/dist .
+	@echo "Installed blockdct into $(PYBUILD)/venv, its sdist and wheel into $(PYBUILD)/dist:"
+	@echo "  . $(PYBUILD)/venv/bin/activate && python -c 'import blockdct; help(blockdct)'"
 
-# The Python suite, on the wheel installed into a fresh environment, against the reference
-# model's answers and the Octave plug-ins' results that build-python/python-fixture holds.
+# The Python suite, on the sdist installed from an empty folder elsewhere into a fresh
+# environment, against the reference model's answers and the Octave plug-ins' results that
+# build-python/python-fixture holds; then the other ways in (the root, a git URL, an
+# editable install, the install page's commands) and the failures that name their fix.
 test-python: python
 	@$(DEPS) test
 	@$(call configure,build-python,-DBLOCKDCT_PYTHON=ON -DBLOCKDCT_TESTS=ON -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=OFF)
 	@$(QUIETLY) build-python/fixtures.log cmake --build build-python -j $(JOBS) --target python_fixtures
-	@rm -rf $(PYBUILD)/venv-wheel
-	@$(PYTHON) -m venv --system-site-packages $(PYBUILD)/venv-wheel
-	@$(QUIETLY) $(PYBUILD)/wheel-install.log $(PYENV) $(PYBUILD)/venv-wheel/bin/python -m pip install --no-index \
-	  $(PYBUILD)/dist/blockdct-*.whl
-	@echo "== the Python suite, on the wheel in $(PYBUILD)/venv-wheel"
-	@cd $(PYBUILD) && $(PYENV) BLOCKDCT_FIXTURE_DIR=$(CURDIR)/build-python/python-fixture BLOCKDCT_SOURCE_DIR=$(CURDIR) \
-	  venv-wheel/bin/python -m pytest -p no:cacheprovider -q -rs $(CURDIR)/python/tests
+	@tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && cp $(PYBUILD)/dist/blockdct-*.tar.gz "$$tmp" && \
+	  $(PYTHON) -m venv --system-site-packages "$$tmp/venv" && \
+	  (cd "$$tmp" && $(CURDIR)/$(QUIETLY) $(CURDIR)/$(PYBUILD)/sdist-install.log env -u BLOCKDCT_SOURCE_DIR $(PYENV) \
+	    venv/bin/python -m pip install --no-index --no-build-isolation blockdct-*.tar.gz) && \
+	  echo "== the Python suite, on the sdist installed into a fresh environment in $$tmp" && \
+	  cd "$$tmp" && $(PYENV) BLOCKDCT_FIXTURE_DIR=$(CURDIR)/build-python/python-fixture BLOCKDCT_SOURCE_DIR=$(CURDIR) \
+	    venv/bin/python -m pytest -p no:cacheprovider -q -rs $(CURDIR)/python/tests
+	@echo "== the Python package's other ways in, and its failures"
+	@cd $(PYBUILD) && $(PYENV) BLOCKDCT_SOURCE_DIR=$(CURDIR) \
+	  $(PYTHON) -m pytest -p no:cacheprovider -q -rs $(CURDIR)/tests/python_install
+
+# The documentation site, from docs/, with Sphinx: warnings are errors. Its test opens the
+# built pages in headless Chromium, and checks every path and target the docs name.
+docs: python
+	@$(DEPS) docs
+	@rm -rf $(BUILD)/docs
+	@$(QUIETLY) $(BUILD)/docs.log $(PYENV) $(PYBUILD)/venv/bin/python -m sphinx -W --keep-going -n -q \
+	  -b html -d $(BUILD)/docs/doctrees docs $(BUILD)/docs/html
+	@echo "Built $(BUILD)/docs/html/index.html"
+	@cd $(BUILD) && $(PYENV) BLOCKDCT_SOURCE_DIR=$(CURDIR) BLOCKDCT_SITE=$(CURDIR)/$(BUILD)/docs/html \
+	  $(PYBUILD)/venv/bin/python -m pytest -p no:cacheprovider -q -rs $(CURDIR)/tests/docs
 
 # The fuzz targets alone, in a clang tree of their own; the runs and corpus sizes close it.
 fuzz:

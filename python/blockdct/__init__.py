@@ -27,9 +27,45 @@ lock while they run, so threads transform in parallel.
 True
 """
 
-from ._codec import decode, encode
-from ._helpers import blocks, image, quantise, table, zigzag
-from ._transforms import dct, idct
-from ._version import __version__
+import importlib.util as _importlib_util
+import pathlib as _pathlib
+import sys as _sys
+
+_HERE = _pathlib.Path(__file__).resolve().parent
+
+try:
+    import numpy as _numpy  # noqa: F401 (the package's one dependency, checked first)
+except ImportError as _error:
+    raise ImportError(
+        f"blockdct needs NumPy, which this Python ({_sys.executable}) does not have. On Debian, "
+        "use a venv made over Debian's NumPy: apt-get install python3-numpy, then "
+        "/usr/bin/python3 -m venv --system-site-packages VENV; elsewhere, pip install numpy. "
+        "Another python3 that comes first on PATH sees none of Debian's packages."
+    ) from _error
+
+if _importlib_util.find_spec(__name__ + "._ext") is None:
+    raise ImportError(
+        f"blockdct's extension module _ext is not built in {_HERE}: this is the package's source "
+        "folder, not an installed package. Install it (pip install --no-build-isolation . from "
+        "the project's root, into a venv; or make python), and import it from another folder "
+        "than python/, so that the installed package comes first.",
+        name=__name__ + "._ext",
+    )
+
+from ._codec import decode, encode  # noqa: E402
+from ._helpers import blocks, image, quantise, table, zigzag  # noqa: E402
+from ._transforms import dct, idct  # noqa: E402
+
+
+def _version():
+    from importlib import metadata
+
+    try:
+        return metadata.version(__name__)
+    except metadata.PackageNotFoundError:
+        return "unknown"
+
+
+__version__ = _version()
 
 __all__ = ["dct", "idct", "encode", "decode", "blocks", "image", "table", "quantise", "zigzag", "__version__"]

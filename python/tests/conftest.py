@@ -7,7 +7,7 @@ name what it compares with; where one is not set, the tests that need it are ski
 - BLOCKDCT_FIXTURE_DIR: the folder that the build's target python_fixtures writes, with
   the reference model's answers (reference/) and the Octave plug-ins' and helpers'
   results (octave/);
-- BLOCKDCT_SOURCE_DIR: the project's root, for the README and VERSION.
+- BLOCKDCT_SOURCE_DIR: the project's root, for the documentation pages and VERSION.
 """
 
 import os

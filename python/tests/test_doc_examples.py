@@ -1,4 +1,4 @@
-"""The README's Python examples run as they stand, on generated images: the round trip and
+"""The Python page's examples (docs/python.md) run as they stand, on generated images: the round trip and
 its fused form, which gives the same arrays, and the thread and Dask examples, whose
 results equal one thread's."""
 
@@ -9,10 +9,10 @@ import pytest
 
 
 def example(readme, name):
-    """The code block after the README's marker '<!-- python NAME example'."""
+    """The code block after the page's marker '<!-- python NAME example'."""
     text = readme.read_text()
     found = re.findall(r"<!-- python " + name + r" example[^\n]*\n```python\n(.*?)```", text, re.S)
-    assert len(found) == 1, f"the README marks its {name} example once"
+    assert len(found) == 1, f"the page marks its {name} example once"
     return found[0]
 
 
@@ -24,7 +24,7 @@ def picture(h, w, seed):
 
 @pytest.fixture(scope="module")
 def readme(source_dir):
-    return source_dir / "README.md"
+    return source_dir / "docs" / "python.md"
 
 
 def test_the_round_trip(readme):
@@ -54,3 +54,4 @@ def test_threads_and_dask_give_one_threads_results(readme):
         assert np.array_equal(out, codec(img)), f"image {k} of shape {img.shape}"
     exec(example(readme, "dask"), space)
     assert np.array_equal(space["out"], codec(huge)), "Dask's chunks give the whole image's result"
+

@@ -1,0 +1,126 @@
+"""The documentation: the site that make docs built, as headless Chromium shows it, lists
+every public function of the package; and every file, folder and make target that the
+pages name exists.
+
+Run by make docs with make python's interpreter, which imports the package.
+BLOCKDCT_SOURCE_DIR names the project's root, BLOCKDCT_SITE the built site; CHROMIUM may
+name the browser, which is otherwise chromium on PATH."""
+
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import tempfile
+import urllib.parse
+
+import pytest
+
+ROOT = pathlib.Path(os.environ.get("BLOCKDCT_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
+PAGES = sorted(["README.md", "CONTRIBUTING.md", "ARCHITECTURE.md", "python/README.md"]
+               + [str(p.relative_to(ROOT)) for p in (ROOT / "docs").glob("*.md")])
+
+
+def chromium():
+    found = os.environ.get("CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")
+    assert found, "no chromium on PATH (Debian's chromium; or set CHROMIUM)"
+    return found
+
+
+def rendered(page):
+    """The page's document as the browser built it, scripts run."""
+    with tempfile.TemporaryDirectory() as profile:
+        command = [chromium(), "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   f"--user-data-dir={profile}"]
+        # Chromium's sandbox refuses to run as root.
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")
+        done = subprocess.run(command + ["--dump-dom", page.as_uri()], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0 and "</html>" in done.stdout, f"chromium could not show {page}:\n{done.stderr[-2000:]}"
+    return done.stdout
+
+
+def test_the_site_lists_every_public_function():
+    import blockdct
+
+    site = pathlib.Path(os.environ.get("BLOCKDCT_SITE", ROOT / "build" / "docs" / "html"))
+    index = rendered(site / "index.html")
+    links = set(re.findall(r'href="([^"#]+)', index))
+    assert "api.html" in links, f"the index links the API reference: {sorted(links)}"
+    for page in ["install.html", "python.html"]:
+        assert page in links, f"the index links {page}"
+    api = rendered(site / "api.html")
+    listed = set(re.findall(r'<dt[^>]* id="blockdct\.([A-Za-z_]+)"', api))
+    public = set(blockdct.__all__)
+    assert public - listed == set(), f"the API page lacks {sorted(public - listed)}"
+    for name in public - {"__version__"}:
+        entry = api[api.index(f'id="blockdct.{name}"'):]
+        sections = [s for s in ["Parameters", "Returns", "Examples"] if s in entry[:20000]]
+        assert sections, f"{name} shows its docstring's sections"
+
+
+def tracked():
+    names = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard"], cwd=ROOT,
+                           capture_output=True, text=True, check=True).stdout.split()
+    files = {n for n in names if (ROOT / n).exists()}
+    folders = {str(pathlib.PurePosixPath(n).parents[k]) for n in files for k in range(len(pathlib.PurePosixPath(n).parts) - 1)}
+    return files, folders
+
+
+FILES, FOLDERS = tracked()
+TOP = {pathlib.PurePosixPath(n).parts[0] for n in FILES | FOLDERS}
+BASENAMES = {pathlib.PurePosixPath(n).name for n in FILES}
+SOURCE = re.compile(r"^[\w./<>*-]+\.(md|mk|m|cpp|h|py|pyi|sh|cmake|toml|txt|map|in|sce)$")
+
+
+def named_paths(text):
+    """The paths that a page names in code spans: those within the repository's folders,
+    and file names of the kinds the repository holds. Placeholders (<name>) and build
+    outputs are left out."""
+    for span in re.findall(r"`([^`]+)`", re.sub(r"^```.*?^```", "", text, flags=re.S | re.M)):
+        token = span.strip().rstrip(",.:;")
+        if " " in token or "(" in token or "=" in token or token.startswith(("http", "~", "/", "build")):
+            continue
+        first = token.split("/")[0]
+        if ("/" in token and first in TOP) or SOURCE.match(token):
+            yield token
+
+
+def exists(token):
+    token = token.rstrip("/")
+    if "<" in token:
+        pattern = re.escape(token)
+        pattern = re.sub(r"<[^>]*>", "[^/]+", pattern.replace(r"\<", "<").replace(r"\>", ">"))
+        return any(re.fullmatch(pattern, n) for n in FILES | FOLDERS)
+    if "*" in token:
+        return any(pathlib.PurePosixPath(n).match(token) for n in FILES)
+    return token in FILES or token in FOLDERS or ("/" not in token and token in BASENAMES)
+
+
+def make_targets():
+    text = (ROOT / "Makefile").read_text()
+    targets = set(re.findall(r"^([a-z][a-z0-9-]*)\s*:(?!=)", text, re.M))
+    crosses = re.search(r"^CROSS_TARGETS \?= (.*)$", text, re.M).group(1).split()
+    return targets | {f"cross-{t}" for t in crosses}
+
+
+@pytest.mark.parametrize("page", PAGES)
+def test_every_path_and_target_a_page_names_exists(page):
+    path = ROOT / page
+    if not path.exists():
+        pytest.skip(f"no {page}")
+    text = path.read_text()
+    missing = sorted({t for t in named_paths(text) if not exists(t)})
+    assert missing == [], f"{page} names what the tree does not hold: {missing}"
+    links = [urllib.parse.unquote(l.split("#")[0]) for l in re.findall(r"\]\(([^)\s]+)\)", text)]
+    broken = sorted({l for l in links if l and not re.match(r"[a-z]+:", l) and not (path.parent / l).exists()})
+    assert broken == [], f"{page} links what the tree does not hold: {broken}"
+    targets = make_targets()
+    # In code: a command's first word (comments left out), or a code span that starts so.
+    fenced = re.findall(r"^```[^\n]*\n(.*?)^```", text, re.S | re.M)
+    lines = [line.split("#")[0].split("%")[0] for block in fenced for line in block.splitlines()]
+    named = {t for line in lines for t in re.findall(r"(?:^|&&|;|\|\|)\s*make ([a-z][a-z0-9-]*)", line)}
+    spans = re.findall(r"`([^`]+)`", re.sub(r"^```.*?^```", "", text, flags=re.S | re.M))
+    named |= {m.group(1) for m in (re.match(r"make ([a-z][a-z0-9-]*)", " ".join(s.split())) for s in spans) if m}
+    assert named - targets == set(), f"{page} names make targets the Makefile lacks: {sorted(named - targets)}"
