@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # build_facts_test.sh ROOT: build_facts.mk is the only place that names the library's
 # sources, the AVX2 flag and the language flag; the tree holds what it names; and the
-# README's build by hand says the same.
+# MATLAB page's build by hand (docs/matlab.md) says the same.
 set -uo pipefail
 cd "$1" || exit 2
 failures=0
@@ -35,16 +35,16 @@ stated=$(grep -nE "($names)|$(fact AVX2_FLAG)|c\+\+17|CXX_STANDARD +17" $recipes
 [ -z "$stated" ]
 check $? "no recipe names a source or flag itself${stated:+:$'\n'$stated}"
 
-# The README's build by hand: the library's portable sources, its include folders, the
+# The MATLAB page's build by hand: the library's portable sources, its include folders, the
 # language flag, and the gateways.
-hand=$(sed -n '/^srcs = {/,/^```/p' README.md)
+hand=$(sed -n '/^srcs = {/,/^```/p' docs/matlab.md)
 [ "$(echo "$hand" | sed -n "s/^srcs = {\(.*\)};/\1/p" | tr -d "',")" = "$library" ]
-check $? "the README's srcs are LIBRARY_SOURCES"
+check $? "the MATLAB page's srcs are LIBRARY_SOURCES"
 includes=$(for d in $(fact INCLUDE_DIRS); do printf "'-I%s', " "$d"; done)
 echo "$hand" | grep -qF "$includes'-DBLOCKDCT_HAVE_AVX2=0', 'CXXFLAGS=\$CXXFLAGS -std=c++$(fact CXX_STANDARD)'"
-check $? "the README's flags are the facts' include folders and language"
+check $? "the MATLAB page's flags are the facts' include folders and language"
 [ "$(echo "$hand" | sed -n "s/^for name = {\(.*\)}$/\1/p" | tr -d "',")" = "$gateways" ]
-check $? "the README builds each gateway: $gateways"
+check $? "the MATLAB page builds each gateway: $gateways"
 
 [ $failures = 0 ] && echo "build facts: 0 failed" || echo "build facts: $failures failed"
 exit $((failures > 0))

@@ -55,3 +55,15 @@ def test_threads_and_dask_give_one_threads_results(readme):
     exec(example(readme, "dask"), space)
     assert np.array_equal(space["out"], codec(huge)), "Dask's chunks give the whole image's result"
 
+
+def test_the_front_doors_example(source_dir):
+    code = example(source_dir / "README.md", "front-door")
+    space = {}
+    exec(code, space)
+    img, q = space["img"], space["q"]
+    assert space["c"].shape == (6, 8, 8, 8) and space["c"].dtype == np.int16, "the coefficients its comment says"
+    assert space["out"].shape == img.shape and space["out"].dtype == np.uint8, "the image its comment says"
+    import blockdct
+
+    r = blockdct.idct(blockdct.quantise(blockdct.dct(blockdct.blocks(img) - 128), q), q)
+    assert np.array_equal(space["out"], blockdct.image(r, img.shape).astype(np.uint8)), "the composed chain's image"

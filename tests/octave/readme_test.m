@@ -1,6 +1,6 @@
 % The README's round-trip example runs as it stands, on a picture written for it, its fused
-% form after it gives the same arrays, and the README's equivalences with im2col and col2im
-% hold. BLOCKDCT_README names the README.
+% form after it gives the same arrays, and the Octave page's equivalences with im2col and
+% col2im (docs/octave.md) hold. BLOCKDCT_README names the README.
 text = fileread(getenv('BLOCKDCT_README'));
 markers = {'<!-- round-trip example', '<!-- fused round-trip example'};
 blocks = cell(size(markers));
