@@ -140,7 +140,7 @@ docs: python
 	  -b html -d $(BUILD)/docs/doctrees docs $(BUILD)/docs/html
 	@echo "Built $(BUILD)/docs/html/index.html"
 	@cd $(BUILD) && $(PYENV) BLOCKDCT_SOURCE_DIR=$(CURDIR) BLOCKDCT_SITE=$(CURDIR)/$(BUILD)/docs/html \
-	  $(PYBUILD)/venv/bin/python -m pytest -p no:cacheprovider -q -rs $(CURDIR)/tests/docs
+	  $(CURDIR)/$(PYBUILD)/venv/bin/python -m pytest -p no:cacheprovider -q -rs $(CURDIR)/tests/docs
 
 # The fuzz targets alone, in a clang tree of their own; the runs and corpus sizes close it.
 fuzz:

@@ -3,11 +3,13 @@
 Both transforms compute in 32-bit fixed point (13-bit multipliers, the Loeffler,
 Ligtenberg and Moschytz factorisation, two one-dimensional passes), so every result is a
 whole number and the same on every machine, and equal to the Octave and MATLAB plug-ins'
-DCT and IDCT.
+DCT, IDCT, blockdct_encode and blockdct_decode.
 
 - ``dct(a)``: 8 times the orthonormal 2-D DCT-II of each trailing 8x8 block of ``a``.
 - ``idct(c, q)``: each block of coefficients times the table ``q``, transformed back,
   plus 128, limited to 0..255.
+- ``encode(img, q)`` and ``decode(c, q, shape)``: a uint8 image to its quantised int16
+  blocks and back in one pass each way, equal to the chain of the calls below.
 - ``blocks(img)`` and ``image(s, shape)``: an image to its blocks and back.
 - ``table(quality, kind)``, ``quantise(y, q)`` and ``zigzag()``: the example tables, the
   quantisation that ``idct`` undoes, and the zig-zag order.
