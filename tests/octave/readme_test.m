@@ -1,15 +1,18 @@
 % The README's round-trip example runs as it stands, on a picture written for it, its fused
-% form after it gives the same arrays, and the Octave page's equivalences with im2col and
-% col2im (docs/octave.md) hold. BLOCKDCT_README names the README.
-text = fileread(getenv('BLOCKDCT_README'));
-markers = {'<!-- round-trip example', '<!-- fused round-trip example'};
-blocks = cell(size(markers));
-for k = 1:numel(markers)
-  marker = strfind(text, markers{k});
-  check(numel(marker) == 1, ['the README marks its example once: ' markers{k}]);
-  fences = strfind(text(marker:end), '```');
-  block = text(marker + fences(1) - 1:marker + fences(2) - 2);
-  blocks{k} = block(find(block == sprintf('\n'), 1) + 1:end);
+% form after it gives the same arrays, and so do the Octave page's (docs/octave.md); the
+% page's equivalences with im2col and col2im hold. BLOCKDCT_README names the README.
+readme = getenv('BLOCKDCT_README');
+pages = {readme, fullfile(fileparts(readme), 'docs', 'octave.md')};
+for p = 1:numel(pages)
+  text = fileread(pages{p});
+  markers = {'<!-- round-trip example', '<!-- fused round-trip example'};
+  blocks = cell(size(markers));
+  for k = 1:numel(markers)
+    marker = strfind(text, markers{k});
+    check(numel(marker) == 1, [pages{p} ' marks its example once: ' markers{k}]);
+    fences = strfind(text(marker:end), '```');
+    block = text(marker + fences(1) - 1:marker + fences(2) - 2);
+    blocks{k} = block(find(block == sprintf('\n'), 1) + 1:end);
 end
 [code, fused] = deal(blocks{:});
 
@@ -42,6 +45,7 @@ unwind_protect_cleanup
   confirm_recursive_rmdir(false);
   rmdir(folder, 's');
 end_unwind_protect
+end
 
 % With the image package: im2col and col2im in 'distinct' mode, on an image whose sides
 % are multiples of 8, give the same stack and image.
