@@ -1,4 +1,23 @@
-% The demo: its table, its two pictures, and that it leaves the caller's state alone.
+% The demo: its table, its two pictures, and that it leaves the caller's state alone;
+% and, on the grey image that it returns, that the round trip in one pass gives the
+% composed chain's coefficients and image at each of its qualities, with the PSNR it shows.
+1;
+
+function fusedIsComposed(results, gray, what)
+  check(isa(gray, 'uint8') && ismatrix(gray), [what ': the demo returns its grey uint8 image']);
+  for r = results
+    Q = blockdct_table(r.quality);
+    C = blockdct_quantise(DCT(blockdct_blocks(gray) - 128), Q);
+    out = uint8(blockdct_image(IDCT(C, Q), size(gray)));
+    fused = blockdct_encode(gray, Q);
+    same = isequal(double(fused), C) && isequal(blockdct_decode(fused, Q, size(gray)), out);
+    err = double(out) - double(gray);
+    shown = abs(r.psnr - 10 * log10(255^2 / mean(err(:) .^ 2))) < 1e-9;
+    check(same && shown, sprintf('%s, q = %d: encode and decode give the chain''s results, whose PSNR the demo shows', ...
+                                 what, r.quality));
+  end
+end
+
 folder = tempname();
 mkdir(folder);
 here = pwd;
@@ -7,7 +26,8 @@ unwind_protect
   rand('state', 42);
   before = rand('state');
   figures = get(0, 'Children');
-  text = evalc('r = blockdct_demo('''', out);');
+  text = evalc('[r, gray] = blockdct_demo('''', out);');
+  fusedIsComposed(r, gray, 'the synthetic image');
   check(isequal([r.quality], [10 25 50 75 90 100]), 'the six qualities');
   check(all(diff([r.psnr]) > 0) && r(end).psnr > 45, 'PSNR rises with quality');
   check(all(diff([r.zeros]) < 0), 'fewer zero coefficients at higher quality');
@@ -16,8 +36,8 @@ unwind_protect
   check(!isempty(strfind(text, out)) && !isempty(strfind(text, 'demo_curves.png')), 'it names both pictures');
   rows = regexp(text, '\n +\d+ +[\d.]+ +[\d.]+% +[\d.]+ +[\d.]+(?=\n)', 'match');
   check(!isempty(strfind(text, 'ms / image   fused ms')) && numel(rows) == 6 && ...
-        !isempty(regexp(text, 'fused encode/decode: identical coefficients and images, [\d.]+ ms per image against [\d.]+ ms composed', 'once')), ...
-        'the table shows both round trips'' times, and the fused one gave the composed results');
+        !isempty(regexp(text, 'fused encode/decode: [\d.]+ ms per image against [\d.]+ ms composed', 'once')), ...
+        'the table shows both round trips'' times');
 
   % Two rows of four 250 x 375 tiles, a row of seven 192-pixel crops, captions, gaps.
   m = imread(out);
@@ -82,9 +102,9 @@ unwind_protect
   % An RGB image whose sides are not multiples of 8, without pictures.
   state = rand('state');
   rgb = uint8(rand(37, 53, 3) * 255);
-  text = evalc('r = blockdct_demo(rgb, '''');');
+  text = evalc('[r, gray] = blockdct_demo(rgb, '''');');
   check(!isempty(strfind(text, '37 x 53, 35 blocks')) && numel(r) == 6, 'RGB image of 37 x 53');
-  check(!isempty(strfind(text, 'fused encode/decode: identical')), 'the fused round trip is identical on 37 x 53 too');
+  fusedIsComposed(r, gray, 'the RGB image of 37 x 53');
 unwind_protect_cleanup
   cd(here);
   confirm_recursive_rmdir(false);
