@@ -11,6 +11,7 @@ import sys
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
+from setuptools.command.egg_info import egg_info
 
 ROOT = pathlib.Path(__file__).resolve().parent
 VERSION = (ROOT / "VERSION").read_text().split()[0]
@@ -92,10 +93,35 @@ class CMakeBuild(build_ext):
             fail(f"CMake did not write {built}")
 
 
+def source_folders():
+    """The folders that build_facts.mk names, or names files in: the library's sources and
+    include folders, wherever the facts put them."""
+    folders = set()
+    for line in (ROOT / "build_facts.mk").read_text().splitlines():
+        name, assign, values = line.partition(":=")
+        if not assign or line.lstrip().startswith("#"):
+            continue
+        for value in values.split():
+            path = ROOT / value
+            if path.is_dir() or path.is_file():
+                folders.add(pathlib.PurePosixPath(value if path.is_dir() else pathlib.PurePosixPath(value).parent))
+    return sorted(str(f) for f in folders if str(f) != ".")
+
+
+class EggInfo(egg_info):
+    """The sdist's files: MANIFEST.in's, and every folder that the build facts name."""
+
+    def find_sources(self):
+        super().find_sources()
+        for folder in source_folders():
+            self.filelist.graft(folder)
+        self.filelist.exclude_pattern(r"(^|/)__pycache__/|\.(so|pyd|py[cod])$", is_regex=True)
+
+
 setup(
     version=VERSION,
     ext_modules=[Extension("blockdct._ext", sources=[])],
-    cmdclass={"build_ext": CMakeBuild},
+    cmdclass={"build_ext": CMakeBuild, "egg_info": EggInfo},
     options={"build": {"build_base": str(BUILD_BASE)}, "egg_info": {"egg_base": str(BUILD_BASE)}},
     zip_safe=False,
 )

@@ -166,3 +166,22 @@ def test_failures_name_the_fix(snapshot, tmp_path, unpacked_wheel, missing, pyth
     assert done.returncode != 0, f"without {missing}, {command} succeeded"
     assert message in done.stdout + done.stderr, f"without {missing}:\n{done.stdout[-3000:]}\n{done.stderr[-3000:]}"
     run(["git", "clean", "-fdXq"], snapshot)
+
+
+def test_the_sdist_holds_the_build_and_no_fixtures():
+    import tarfile
+
+    sdists = sorted((ROOT / "build" / "python" / "dist").glob("blockdct-*.tar.gz"))
+    assert sdists, "make python builds the sdist into build/python/dist"
+    with tarfile.open(sdists[-1]) as sdist:
+        names = {n.split("/", 1)[1] for n in sdist.getnames() if "/" in n}
+    facts = (ROOT / "build_facts.mk").read_text()
+    named = {v for line in facts.splitlines() if ":=" in line and not line.startswith("#")
+             for v in line.split(":=", 1)[1].split() if (ROOT / v).is_file()}
+    wanted = named | {"CMakeLists.txt", "VERSION", "COPYING", "build_facts.mk", "pyproject.toml", "setup.py",
+                      "python/CMakeLists.txt", "cmake/BuildFacts.cmake", "docs/python.md"}
+    assert wanted - names == set(), f"the sdist lacks {sorted(wanted - names)}"
+    # No build tree or built module, and no test fixture that needs Octave.
+    unwanted = sorted(n for n in names if n.startswith(("build/", "build-", "tests/")) or n.endswith(".so")
+                      or (n.startswith("python/tests/") and not n.endswith(".py")))
+    assert unwanted == [], f"the sdist holds {unwanted}"
