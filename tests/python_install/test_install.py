@@ -148,6 +148,7 @@ FAILURES = [
     ("a C++ compiler", "system", "pip install .", {"CXX": "/nonexistent/c++"}, "It needs a C++17 compiler"),
     ("NumPy, in a plain environment", "plain", "import", {"PYTHONPATH": "wheel"}, "blockdct needs NumPy"),
     ("the built extension, from python/", "debian", "import", None, "extension module _ext is not built in"),
+    ("a project in python/", "system", "pip install python/", None, "built from the repository's root"),
 ]
 
 
@@ -162,7 +163,9 @@ def test_failures_name_the_fix(snapshot, tmp_path, unpacked_wheel, missing, pyth
     if command == "import":
         done = run([interpreter, "-c", "import blockdct"], snapshot / "python", env, check=False)
     else:
-        done = run([interpreter, "-m", "pip", "install", "--no-build-isolation", "--no-deps", "."], snapshot, env, check=False)
+        folder = command.split()[-1]
+        done = run([interpreter, "-m", "pip", "install", "--no-build-isolation", "--no-deps", folder], snapshot, env,
+                   check=False)
     assert done.returncode != 0, f"without {missing}, {command} succeeded"
     assert message in done.stdout + done.stderr, f"without {missing}:\n{done.stdout[-3000:]}\n{done.stderr[-3000:]}"
     run(["git", "clean", "-fdXq"], snapshot)
