@@ -4,7 +4,7 @@
 #   make demo      the demo in Octave, with make build's plug-ins; IMAGE=path/to/picture.png
 #                  for a picture of yours
 #   make test      every suite: release, sanitizers (g++ and clang++), bounded fuzzing,
-#                  threads, the portable kernel alone, and the cross targets
+#                  threads, the portable kernel alone, the cross targets, Python, the docs
 #   make cross     the library, the gateways and every C++ suite for i386, win64, arm64
 #   make scilab    the plug-ins for Scilab, in build-scilab/scilab
 #   make python    the Python package, installed into build/python/venv, its sdist and wheel
@@ -54,9 +54,9 @@ test: test-intro portable threads clang-checks sanitize cross test-python docs t
 
 test-intro:
 	@echo "make test: the portable-kernel, ThreadSanitizer, clang and g++ sanitizer suites,"
-	@echo "then i386, win64 (Wine) and arm64 (qemu), the Python suite, then the release suite"
-	@echo "with Octave and Scilab. About 6 minutes on 15 cores and 25 on 2, plus a few for the"
-	@echo "packages the first time."
+	@echo "then i386, win64 (Wine) and arm64 (qemu), the Python package and its suite, the"
+	@echo "documentation site, then the release suite with Octave and Scilab. About 6 minutes"
+	@echo "on 15 cores and 25 on 2, plus a few for the packages the first time."
 	@$(DEPS) test cross python docs
 
 test-release:
