@@ -188,3 +188,16 @@ def test_the_sdist_holds_the_build_and_no_fixtures():
     unwanted = sorted(n for n in names if n.startswith(("build/", "build-", "tests/")) or n.endswith(".so")
                       or (n.startswith("python/tests/") and not n.endswith(".py")))
     assert unwanted == [], f"the sdist holds {unwanted}"
+
+
+@pytest.mark.parametrize("page", ["README.md", "docs/python.md"])
+def test_other_pages_install_as_the_install_page_does(page):
+    """The README and the Python page repeat the install page's commands, which the test
+    above runs: every line of their venv blocks is one of those."""
+    tested = {line for name, block in install_page_blocks().items() if not name.startswith("not run")
+              for line in block.splitlines()}
+    blocks = [b for b in re.findall(r"```sh\n(.*?)```", (ROOT / page).read_text(), re.S) if "venv" in b]
+    assert blocks, f"{page} shows how to install"
+    for block in blocks:
+        for line in block.splitlines():
+            assert line in tested, f"{page}: {line!r} is not a command of the install page"
