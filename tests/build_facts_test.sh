@@ -28,7 +28,7 @@ check $missing "the host probe and the include folders exist"
 
 # No other build recipe names a library source or a flag of the facts.
 recipes=$(git ls-files '*CMakeLists.txt' '*.cmake' '*Makefile' '*.mk' 'tools/*' 'toolbox/blockdct_build.m' \
-          'python/setup.py' 'python/pyproject.toml' | grep -v '^build_facts.mk$')
+          'setup.py' 'pyproject.toml' 'python/backend/*.py' | grep -v '^build_facts.mk$')
 names=$( (for f in $library $avx2; do basename "$f"; done; for f in $(fact PYTHON_SOURCES); do echo "src/${f##*/}"; done) |
        paste -sd '|')
 stated=$(grep -nE "($names)|$(fact AVX2_FLAG)|c\+\+17|CXX_STANDARD +17" $recipes | grep -v ':[0-9]*: *[#%]')
