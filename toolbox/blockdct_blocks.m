@@ -18,15 +18,26 @@ function S = blockdct_blocks(img)
 %   IMG holds 8-bit samples, 0..255, as IDCT returns them: a uint8 image, or any
 %   other numeric image whose values lie in 0..255. Images that cannot be such
 %   samples as they stand are not passed on silently:
-%     - an integer image of another class (uint16, int16, ...) with values outside
-%       0..255 is an error (blockdct:not8BitImage): convert it first, with
-%       im2uint8(IMG) (in Octave, after pkg load image) for a full-range image, or
-%       double(IMG) + 128 for samples already shifted to -128..127;
+%     - an integer image of another class with values outside 0..255 is an error
+%       (blockdct:not8BitImage): convert it first, with im2uint8(IMG) (in Octave, after
+%       pkg load image) for a full-range unsigned image, such as uint16, or
+%       uint8(double(IMG) + 128) for samples shifted to -128..127, such as int8;
+%     - a floating image with a NaN or an infinite value is an error
+%       (blockdct:nonFiniteImage), since no 8-bit sample is either;
 %     - a floating image whose values all lie in 0..1, with fractions (as im2double
 %       gives), is scaled by 255 only if you do it: it gets a warning
 %       (blockdct:unitRangeImage), since DCT would truncate every value to 0 or 1;
+%       convert it as for BLOCKDCT_ENCODE, with im2uint8(IMG), which is
+%       uint8(255 * IMG);
 %     - a floating image with values below 0 or above 255 gets a warning
-%       (blockdct:outOfRangeImage), since IDCT returns samples limited to 0..255.
+%       (blockdct:outOfRangeImage), since IDCT returns samples limited to 0..255;
+%     - a floating image in 0..255 with fractions (a computed luma, say) gets a warning
+%       (blockdct:fractionalImage), since DCT truncates each value toward zero: round
+%       it first, with uint8(IMG);
+%     - an image that looks channels-first, C-by-H-by-W with C of 1 to 4 and more than 4
+%       columns, as a Python array can arrive, gets a warning (blockdct:channelsFirst):
+%       it is taken as C rows by H columns of W channels; pass permute(IMG, [2 3 1]).
+%   The conversions give the numbers of the Python package's hints, bit for bit.
 %   warning('off', ID) silences a warning where such values are meant.
 %
 %   Example
@@ -56,26 +67,48 @@ end
 
 % Refuses, or warns about, an image whose values cannot be 8-bit samples as they stand.
 function checkSamples(img)
+  if ndims(img) == 3 && size(img, 1) <= 4 && size(img, 3) > 4
+    warning('blockdct:channelsFirst', ['blockdct_blocks: IMG of %d-by-%d-by-%d looks channels-first, ' ...
+            'and is taken as an image of %d rows and %d channels; images are H-by-W-by-C: pass ' ...
+            'permute(IMG, [2 3 1])'], size(img), size(img, 1), size(img, 3));
+  end
   if islogical(img) || isa(img, 'uint8')
     return;
   end
   values = img(:);
+  if isinteger(img)
+    low = min(values);
+    high = max(values);
+    if low < 0 || high > 255
+      if intmin(class(img)) < 0
+        hint = 'uint8(double(IMG) + 128) for samples shifted to -128..127';
+      else
+        hint = 'im2uint8(IMG) for a full-range image (in Octave after pkg load image)';
+      end
+      error('blockdct:not8BitImage', ['blockdct_blocks: IMG is %s with values from %d to %d, ' ...
+            'not 8-bit samples 0..255; convert it first: %s'], class(img), low, high, hint);
+    end
+    return;
+  end
+  bad = find(~isfinite(values), 1);
+  if ~isempty(bad)
+    [r, c, k] = ind2sub(size(img), bad);
+    error('blockdct:nonFiniteImage', ['blockdct_blocks: IMG has a value that is not finite, %g at ' ...
+          '(%d,%d,%d), which no 8-bit sample is; replace such values first'], values(bad), r, c, k);
+  end
   low = min(values);
   high = max(values);
-  if isinteger(img)
-    if low < 0 || high > 255
-      error('blockdct:not8BitImage', ['blockdct_blocks: IMG is %s with values from %d to %d, ' ...
-            'not 8-bit samples 0..255; convert it first: im2uint8(IMG) for a full-range image ' ...
-            '(in Octave after pkg load image), or double(IMG) + 128 for samples shifted to -128..127'], ...
-            class(img), low, high);
-    end
-  elseif low >= 0 && high <= 1 && any(values ~= fix(values))
+  fractions = any(values ~= fix(values));
+  if low >= 0 && high <= 1 && fractions
     warning('blockdct:unitRangeImage', ['blockdct_blocks: IMG is %s with all its values in 0..1, ' ...
             'which DCT truncates to 0 or 1; if it is an image of 0..1 (im2double), ' ...
-            'scale by 255 first: blockdct_blocks(255 * IMG)'], class(img));
+            'convert it first: im2uint8(IMG), which is uint8(255 * IMG)'], class(img));
   elseif low < 0 || high > 255
     warning('blockdct:outOfRangeImage', ['blockdct_blocks: IMG has values from %g to %g, ' ...
             'outside the 8-bit samples 0..255 that IDCT returns'], low, high);
+  elseif fractions
+    warning('blockdct:fractionalImage', ['blockdct_blocks: IMG is %s with fractions, which DCT ' ...
+            'truncates toward zero; round it first: uint8(IMG)'], class(img));
   end
 end
 
@@ -103,18 +136,25 @@ end
 %!test
 %! % Images whose values are 8-bit samples, in any class, pass without a warning.
 %! lastwarn('');
-%! for img = {uint8(magic(8)), magic(15), int16(magic(15)), single(0:255), true(9), [0 1; 1 0], 255 * rand(9)}
+%! for img = {uint8(magic(8)), magic(15), int16(magic(15)), single(0:255), true(9), [0 1; 1 0], round(255 * rand(9)), uint8(zeros(3, 4, 3)), zeros(5, 9, 9)}
 %!   blockdct_blocks(img{1});
 %! end
 %! assert(lastwarn(), '');
-%!warning <scale by 255> blockdct_blocks(rand(9, 10));
+%!warning <im2uint8\(IMG\), which is uint8\(255 \* IMG\)> blockdct_blocks(rand(9, 10));
 %!warning <blockdct_blocks: IMG has values from -3 to 300> blockdct_blocks([-3 300; 0 0]);
 %!error <IMG is uint16 with values from 0 to 65535.*im2uint8> blockdct_blocks(uint16([0 65535]))
-%!error <IMG is int8 with values from -128 to 127.*double\(IMG\) \+ 128> blockdct_blocks(int8([-128 127]))
+%!error <IMG is int8 with values from -128 to 127, not 8-bit samples 0..255; convert it first: uint8\(double\(IMG\) \+ 128\) for samples shifted> blockdct_blocks(int8([-128 127]))
 %!error <IMG is int16 with values from 0 to 256> blockdct_blocks(int16([0 256]))
 %!error id=blockdct:not8BitImage blockdct_blocks(uint16(1000))
 %!warning id=blockdct:unitRangeImage blockdct_blocks(single([0.5 1]));
-%!warning id=blockdct:outOfRangeImage blockdct_blocks(Inf);
+%!warning id=blockdct:outOfRangeImage blockdct_blocks(-1);
+%!warning id=blockdct:fractionalImage blockdct_blocks([0.5 2]);
+%!warning <IMG is single with fractions, which DCT truncates toward zero; round it first: uint8\(IMG\)> blockdct_blocks(single(100.25));
+%!warning id=blockdct:channelsFirst blockdct_blocks(zeros(3, 20, 30));
+%!warning <permute\(IMG, \[2 3 1\]\)> blockdct_blocks(uint8(zeros(3, 20, 30)));
+%!error id=blockdct:nonFiniteImage blockdct_blocks(Inf);
+%!error <not finite, NaN at \(2,1,1\)> blockdct_blocks([1; NaN]);
+%!error <not finite, -Inf> blockdct_blocks(single([1 -Inf]));
 %!test
 %! warning('off', 'blockdct:unitRangeImage', 'local');
 %! lastwarn('');

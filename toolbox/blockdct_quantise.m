@@ -9,6 +9,12 @@ function C = blockdct_quantise(Y, Q)
 %   of the samples S. Quantising by Q alone, without the 8, gives coefficients 8
 %   times too large.
 %
+%   C = BLOCKDCT_QUANTISE(Y, Q) with an 8-by-8-by-K Q quantises with a table per
+%   channel: Q(:,:,k) for the blocks Y(:,:,:,k) of the 8-by-8-by-N-by-K stack Y (as
+%   BLOCKDCT_BLOCKS gives it for an H-by-W-by-K image): the luma table for Y and the
+%   chroma one for Cb and Cr, say, cat(3, blockdct_table(75), blockdct_table(75,
+%   'chroma'), blockdct_table(75, 'chroma')).
+%
 %   Q is an 8-by-8 matrix in the orientation of a coefficient block (Q(1,1) for the
 %   DC term), as BLOCKDCT_TABLE returns it. A table typed as 64 values row by row
 %   must be reshaped and transposed first: reshape(q, 8, 8)'. Every entry must be a
@@ -34,22 +40,33 @@ function C = blockdct_quantise(Y, Q)
   if ~isnumeric(Y) || ~isreal(Y) || size(Y, 1) ~= 8 || size(Y, 2) ~= 8
     error('blockdct:badCoefficients', 'blockdct_quantise: Y must be a real 8-by-8 block or 8-by-8-by-N stack');
   end
-  if ~isnumeric(Q) || ~isreal(Q) || issparse(Q) || ~isequal(size(Q), [8 8])
+  if ~isnumeric(Q) || ~isreal(Q) || issparse(Q) || size(Q, 1) ~= 8 || size(Q, 2) ~= 8 || ndims(Q) > 3
     if (isnumeric(Q) || islogical(Q)) && numel(Q) == 64 && isvector(Q)
       error('blockdct:badTable', ['blockdct_quantise: Q must be a real 8-by-8 table, not %d-by-%d; ' ...
             'for 64 values typed row by row, pass reshape(q, 8, 8)'''], size(Q, 1), size(Q, 2));
     end
     error('blockdct:badTable', ['blockdct_quantise: Q must be a real 8-by-8 table ' ...
-          '(64 values typed row by row: reshape(q, 8, 8)'')']);
+          '(64 values typed row by row: reshape(q, 8, 8)''), or 8-by-8-by-K for a table per channel']);
+  end
+  K = size(Q, 3);
+  if K > 1 && (ndims(Y) > 4 || size(Y, 4) ~= K)
+    error('blockdct:badTable', ['blockdct_quantise: Q has a table for each of %d channels, and Y ' ...
+          'is not 8-by-8-by-N-by-%d'], K, K);
   end
   bad = find(~(Q >= 1 & Q <= 65535 & Q == fix(Q)), 1);
   if ~isempty(bad)
-    [r, c] = ind2sub([8 8], bad);
+    [r, c, k] = ind2sub(size(Q), bad);
+    if K > 1
+      at = sprintf('Q(%d,%d,%d)', r, c, k);
+    else
+      at = sprintf('Q(%d,%d)', r, c);
+    end
     error('blockdct:badTable', ['blockdct_quantise: every entry of Q must be a whole number from 1 to ' ...
-          '65535, and Q(%d,%d) is %g: IDCT truncates table entries to whole numbers, so it would ' ...
-          'dequantise with another table than this one'], r, c, double(Q(bad)));
+          '65535, and %s is %g: IDCT truncates table entries to whole numbers, so it would ' ...
+          'dequantise with another table than this one'], at, double(Q(bad)));
   end
-  C = round(double(Y) ./ (8 * double(Q)));
+  Q = reshape(double(Q), 8, 8, 1, K);
+  C = round(double(Y) ./ (8 * Q));
   wide = find(C < -32768 | C > 32767, 1);
   if ~isempty(wide)
     error('blockdct:coefficientRange', ['blockdct_quantise: a quantised coefficient is %g, outside ' ...
@@ -98,5 +115,20 @@ end
 %!error id=blockdct:coefficientRange blockdct_quantise(DCT(65535 * ones(8)), T)
 %!error <coefficient is -32769, outside -32768..32767> blockdct_quantise(-262152 * ones(8), T)
 %!assert (blockdct_quantise(cat(3, -262144 * T, 262136 * T), T), cat(3, -32768 * T, 32767 * T))
+%!test
+%! % A table per channel: each channel's blocks as with its table alone.
+%! Y = DCT(reshape(mod(7 * (1:8 * 8 * 5 * 3), 256), 8, 8, 5, 3) - 128);
+%! Q = cat(3, blockdct_table(75), blockdct_table(75, 'chroma'), 3 * ones(8));
+%! C = blockdct_quantise(Y, Q);
+%! assert(size(C), [8 8 5 3]);
+%! for k = 1:3
+%!   assert(C(:, :, :, k), blockdct_quantise(Y(:, :, :, k), Q(:, :, k)));
+%! end
+%! assert(blockdct_quantise(Y, cat(3, T, T, T)), blockdct_quantise(Y, T));
+%! assert(blockdct_quantise(Y(:, :, 1, :), uint8(Q)), C(:, :, 1, :));
+%!error <Q has a table for each of 3 channels, and Y is not 8-by-8-by-N-by-3> blockdct_quantise(zeros(8, 8, 3), ones(8, 8, 3))
+%!error <Q has a table for each of 2 channels> blockdct_quantise(zeros(8, 8, 1, 3), ones(8, 8, 2))
+%!error <Q\(2,3,2\) is 0> blockdct_quantise(zeros(8, 8, 1, 2), cat(3, T, T - ((1:8)' == 2) * ((1:8) == 3)))
+%!error <or 8-by-8-by-K for a table per channel> blockdct_quantise(Z, ones(8, 8, 2, 2))
 %!error <Y must be> blockdct_quantise(zeros(8, 7), ones(8))
 %!error <call as> blockdct_quantise(zeros(8))

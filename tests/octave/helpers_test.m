@@ -1,6 +1,7 @@
 % The toolbox helpers' own %!test and %!error blocks, and the round trip they make with
 % the plug-ins. Run with the plug-ins and the toolbox on the path.
-helpers = {'blockdct_blocks', 'blockdct_image', 'blockdct_table', 'blockdct_quantise', 'blockdct_zigzag'};
+helpers = {'blockdct_blocks', 'blockdct_image', 'blockdct_table', 'blockdct_quantise', 'blockdct_zigzag', ...
+           'blockdct_rgb2ycbcr', 'blockdct_ycbcr2rgb', 'blockdct_from_plane', 'blockdct_to_plane'};
 for k = 1:numel(helpers)
   [passed, total] = test(helpers{k}, 'quiet', stdout);
   check(total > 0 && passed == total, sprintf('%s: %d of %d blocks pass', helpers{k}, passed, total));

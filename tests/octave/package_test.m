@@ -51,7 +51,8 @@ unwind_protect
         'pkg test blockdct: every file has tests');
   % Each file's line reads "pass n/n": every one of its blocks ran and passed.
   for name = {'DCT', 'IDCT', 'blockdct_blocks', 'blockdct_image', 'blockdct_table', 'blockdct_quantise', ...
-              'blockdct_zigzag', 'blockdct_demo'}
+              'blockdct_zigzag', 'blockdct_demo', 'blockdct_rgb2ycbcr', 'blockdct_ycbcr2rgb', ...
+              'blockdct_from_plane', 'blockdct_to_plane'}
     check(!isempty(regexp(text, ['[/\\]' name{1} '\.m[\s.]+pass\s+(\d+)/\1\s'], 'once')), ...
           ['pkg test blockdct runs ' name{1} '.m''s tests']);
   end
