@@ -12,7 +12,11 @@ DCT, IDCT, blockdct_encode and blockdct_decode.
   blocks and back in one pass each way, equal to the chain of the calls below.
 - ``blocks(img)`` and ``image(s, shape)``: an image to its blocks and back.
 - ``table(quality, kind)``, ``quantise(y, q)`` and ``zigzag()``: the example tables, the
-  quantisation that ``idct`` undoes, and the zig-zag order.
+  quantisation that ``idct`` undoes (one table, or one per channel), and the zig-zag order.
+- ``rgb_to_ycbcr(img)`` and ``ycbcr_to_rgb(img)``: full-range YCbCr as JFIF defines it.
+- ``from_plane(plane)`` and ``to_plane(c)``: coefficient planes, each 8x8 tile one block in
+  place, to blocks and back.
+- ``to_uint8(x)``: 8-bit samples, halves away from zero, as every hint converts them.
 
 A block ``b`` has ``b[r, c]`` in row r and column c, as in NumPy's own printing; a
 coefficient block has its DC term at ``[0, 0]``. The transforms release the interpreter's
@@ -55,7 +59,10 @@ if _importlib_util.find_spec(__name__ + "._ext") is None:
     )
 
 from ._codec import decode, encode  # noqa: E402
+from ._colour import rgb_to_ycbcr, ycbcr_to_rgb  # noqa: E402
 from ._helpers import blocks, image, quantise, table, zigzag  # noqa: E402
+from ._mistakes import ImageWarning, to_uint8  # noqa: E402
+from ._planes import from_plane, to_plane  # noqa: E402
 from ._transforms import dct, idct  # noqa: E402
 
 
@@ -70,4 +77,6 @@ def _version():
 
 __version__ = _version()
 
-__all__ = ["dct", "idct", "encode", "decode", "blocks", "image", "table", "quantise", "zigzag", "__version__"]
+__all__ = ["dct", "idct", "encode", "decode", "blocks", "image", "table", "quantise", "zigzag",
+           "rgb_to_ycbcr", "ycbcr_to_rgb", "from_plane", "to_plane", "to_uint8", "ImageWarning",
+           "__version__"]

@@ -1,9 +1,10 @@
 """From an image to blocks and back, the example tables, quantisation and the zig-zag order."""
 
 import numbers
-import warnings
 
 import numpy as np
+
+from ._mistakes import check_samples, real_array, table_shape
 
 _REAL_KINDS = "biuf"
 
@@ -44,15 +45,21 @@ def blocks(img):
 
     Raises
     ------
-    TypeError for an image that does not hold real numbers; ValueError for an empty one,
-    one of another number of dimensions, or an integer image other than uint8 whose
-    values leave 0..255 (a 16-bit image, say), which would give wrong numbers as it stands.
+    TypeError for an image that does not hold real numbers (ragged and non-numeric lists
+    among them); ValueError for an empty one, one of another number of dimensions, a
+    floating one with a NaN or an infinity, or an integer image other than uint8 whose
+    values leave 0..255 (a 16-bit image, say), which would give wrong numbers as it
+    stands; the message gives the conversion.
 
     Warns
     -----
-    UserWarning for a floating image whose values all lie in 0..1 with fractions (an image
-    scaled to 0..1, which ``dct`` would truncate to 0 and 1: scale it by 255), or whose
-    values leave 0..255. These are the rules of Octave's ``blockdct_blocks``.
+    ImageWarning (a UserWarning) for an image that looks channels-first, (C, H, W) with C
+    of 1..4 and more than 4 columns (pass ``np.moveaxis(img, 0, -1)``), and for a floating
+    image whose values all lie in 0..1 with fractions (an image scaled to 0..1, which
+    ``dct`` would truncate to 0 and 1: ``to_uint8(255 * img)``), whose values leave
+    0..255, or that has fractions (which ``dct`` truncates: ``to_uint8(img)``). These are
+    the rules of Octave's ``blockdct_blocks``, and the conversions give the same numbers as
+    its hints.
 
     Examples
     --------
@@ -62,12 +69,10 @@ def blocks(img):
     >>> s.shape, bool((s[0, 1] == img[:8, 8:16]).all())
     ((2, 3, 8, 8), True)
     """
-    img = np.asarray(img)
-    if img.dtype.kind not in _REAL_KINDS:
-        raise TypeError("blocks: img must hold real numbers (a bool, integer or float dtype)")
+    img = real_array(img, "blocks: img must hold real numbers (a bool, integer or float dtype)")
     if img.ndim not in (2, 3) or img.size == 0:
         raise ValueError(f"blocks: img must be a non-empty (H, W) or (H, W, C) array, not of shape {img.shape}")
-    _check_samples(img)
+    check_samples(img, stacklevel=2)
     h, w = img.shape[:2]
     pad = [(0, -h % 8), (0, -w % 8)] + [(0, 0)] * (img.ndim - 2)
     padded = np.pad(img, pad, mode="edge")
@@ -79,27 +84,6 @@ def blocks(img):
     order = (0, 2) + tuple(range(4, 4 + len(channels))) + (1, 3)
     s[...] = grid.transpose(order)
     return s
-
-
-def _check_samples(img):
-    """Refuses or warns about an image that is not 8-bit samples as it stands."""
-    if img.dtype.kind == "b" or img.dtype == np.uint8:
-        return
-    low, high = img.min(), img.max()
-    if img.dtype.kind in "iu":
-        if low < 0 or high > 255:
-            raise ValueError(
-                f"blocks: img is {img.dtype.name} with values from {low} to {high}, not 8-bit samples "
-                "0..255; convert it first: np.round(img / 257).astype(np.uint8) for a full-range "
-                "uint16 image, or img.astype(np.float64) + 128 for samples shifted to -128..127")
-    elif low >= 0 and high <= 1 and not (img == np.trunc(img)).all():
-        warnings.warn(
-            f"blocks: img is {img.dtype.name} with all its values in 0..1, which dct truncates to 0 "
-            "or 1; if it is an image of 0..1, scale by 255 first: blocks(255 * img)", stacklevel=3)
-    elif low < 0 or high > 255:
-        warnings.warn(
-            f"blocks: img has values from {low} to {high}, outside the 8-bit samples 0..255 "
-            "that idct returns", stacklevel=3)
 
 
 def image(s, shape):
@@ -215,11 +199,13 @@ def quantise(y, q):
 
     Parameters
     ----------
-    y : array_like, shape (..., 8, 8)
+    y : array_like, shape (..., 8, 8), or (..., C, 8, 8) with a table per channel
         Coefficients as ``dct`` returns them, of any real dtype.
-    q : array_like, shape (8, 8)
-        The table, in the block's orientation, of whole numbers 1..65535; shared by every
-        block.
+    q : array_like, shape (8, 8) or (C, 8, 8)
+        The table, in the block's orientation, of whole numbers 1..65535: one shared by
+        every block, or one per channel, ``q[k]`` for the blocks ``y[..., k, :, :]`` (the
+        luma table for Y and the chroma one for Cb and Cr, say:
+        ``np.stack([table(75), table(75, 'chroma'), table(75, 'chroma')])``).
 
     Returns
     -------
@@ -228,30 +214,38 @@ def quantise(y, q):
     Raises
     ------
     TypeError for arguments that do not hold real numbers; ValueError for shapes other
-    than these, for a table entry that is not a whole number from 1 to 65535 (``idct``
-    truncates table entries, so it would dequantise with another table), and for a
-    quantised coefficient outside -32768..32767 (``idct`` keeps only its low 16 bits), as
-    Octave's ``blockdct_quantise`` refuses them.
+    than these (a table of 64 values in a row is told ``np.reshape(q, (8, 8))``), a table
+    per channel for coefficients of another number of channels, for a table entry that is
+    not a whole number from 1 to 65535 (``idct`` truncates table entries, so it would
+    dequantise with another table), and for a quantised coefficient outside
+    -32768..32767 (``idct`` keeps only its low 16 bits), as Octave's ``blockdct_quantise``
+    refuses them.
 
     Examples
     --------
     >>> import numpy as np, blockdct
     >>> blockdct.quantise(np.full((8, 8), 12.0), np.ones((8, 8)))[0, :3]
     array([2., 2., 2.])
+    >>> y = np.full((1, 1, 3, 8, 8), 96.0)
+    >>> blockdct.quantise(y, np.stack([np.ones((8, 8)), 2 * np.ones((8, 8)), 3 * np.ones((8, 8))]))[0, 0, :, 0, 0]
+    array([12.,  6.,  4.])
     """
-    y = np.asarray(y)
-    q = np.asarray(q)
-    if y.dtype.kind not in _REAL_KINDS or q.dtype.kind not in _REAL_KINDS:
-        raise TypeError("quantise: y and q must hold real numbers (a bool, integer or float dtype)")
+    message = "quantise: y and q must hold real numbers (a bool, integer or float dtype)"
+    y = real_array(y, message)
+    q = real_array(q, message)
     if y.ndim < 2 or y.shape[-2:] != (8, 8):
         raise ValueError(f"quantise: y must be of shape (..., 8, 8), not {y.shape}")
-    if q.shape != (8, 8):
-        raise ValueError(f"quantise: q must be an 8 by 8 table, not of shape {q.shape}")
+    if q.shape[-2:] != (8, 8) or q.ndim not in (2, 3):
+        raise table_shape(q, per_channel=True)
+    if q.ndim == 3 and (y.ndim < 3 or y.shape[-3] != q.shape[0]):
+        raise ValueError(f"quantise: q of shape {q.shape} has a table for each of {q.shape[0]} channels, "
+                         f"and y of shape {y.shape} is not (..., {q.shape[0]}, 8, 8)")
     q = q.astype(np.float64)
     bad = _not_whole_entry(q)
     if bad is not None:
+        at = ", ".join(str(i) for i in bad)
         raise ValueError(f"quantise: every entry of q must be a whole number from 1 to 65535, and "
-                         f"q[{bad[0]}, {bad[1]}] is {q[bad]}: idct truncates table entries to whole "
+                         f"q[{at}] is {q[bad]}: idct truncates table entries to whole "
                          "numbers, so it would dequantise with another table than this one")
     x = y.astype(np.float64) / (8 * q)
     whole = np.trunc(x)
@@ -267,10 +261,10 @@ def quantise(y, q):
 
 
 def _not_whole_entry(q):
-    """The index of the first entry of the float64 table q that is not a whole number from
-    1 to 65535 (NaN included), or None: the tables that idct uses as they are."""
+    """The index of the first entry of the float64 table (or tables) q that is not a whole
+    number from 1 to 65535 (NaN included), or None: the tables that idct uses as they are."""
     bad = np.argwhere(~((q >= 1) & (q <= 65535) & (q == np.floor(q))))
-    return tuple(bad[0]) if len(bad) else None
+    return tuple(int(i) for i in bad[0]) if len(bad) else None
 
 
 def zigzag():

@@ -100,4 +100,36 @@ put(folder, 'per_channel_decoded', blockdct_decode(blockdct_encode(RGB, T), T, s
 put(folder, 'per_channel_large_tables', M);
 put(folder, 'per_channel_large_encoded', blockdct_encode(RGB, M));
 put(folder, 'per_channel_large_decoded', blockdct_decode(blockdct_encode(RGB, M), M, size(RGB)));
+
+% Colour: an RGB image in full-range YCbCr, a table per channel (luma for Y, chroma for
+% Cb and Cr), composed and fused per channel, and back in RGB.
+rgb = uint8(min(255, max(0, cat(3, 128 + 100 * sin(x / 6), 128 + 90 * cos(y / 4), 60 + x + y) ...
+                          + 20 * rand(37, 45, 3))));
+ycc = blockdct_rgb2ycbcr(rgb);
+Q3 = cat(3, blockdct_table(75), blockdct_table(75, 'chroma'), blockdct_table(75, 'chroma'));
+C3 = blockdct_quantise(DCT(blockdct_blocks(ycc) - 128), Q3);
+R3 = zeros(size(C3));
+for k = 1:3
+  R3(:, :, :, k) = IDCT(C3(:, :, :, k), Q3(:, :, k));
+end
+put(folder, 'colour_rgb', rgb);
+put(folder, 'colour_ycbcr', ycc);
+put(folder, 'colour_tables', Q3);
+put(folder, 'colour_quantised', C3);
+put(folder, 'colour_back', blockdct_ycbcr2rgb(uint8(blockdct_image(R3, size(ycc)))));
+% Every colour of a grid, taken as RGB and as YCbCr.
+[r, g, b] = ndgrid(0:5:255);
+grid3 = uint8(cat(3, r(:), g(:), b(:)));
+put(folder, 'colour_grid', grid3);
+put(folder, 'colour_grid_ycbcr', blockdct_rgb2ycbcr(grid3));
+put(folder, 'colour_grid_rgb', blockdct_ycbcr2rgb(grid3));
+% The conversions that the hints give: of 0..1 (with products that are halves), of every
+% uint16, of samples shifted to -128..127.
+u = [rand(1, 2000), (0:255) / 255, ((0:254) + 0.5) / 255, 0.5, 1, 0];
+put(folder, 'unit_values', u);
+put(folder, 'unit_uint8', uint8(255 * u));
+put(folder, 'unit_single_uint8', uint8(255 * single(u)));
+put(folder, 'uint16_uint8', uint8(double(uint16(0:65535)) / 257));
+% The coefficient plane of the first image's blocks.
+put(folder, 'grey_plane', blockdct_to_plane(blockdct_encode(G, Q3(:, :, 1)), 8 * ceil(size(G) / 8)));
 rand('state', state);

@@ -10,7 +10,7 @@ import pytest
 
 import blockdct
 from _support import library_blocks, same_bits
-from blockdct import _codec, _helpers, _transforms
+from blockdct import _codec, _colour, _helpers, _mistakes, _planes, _transforms
 
 
 def block(entries, fill=0.0):
@@ -161,8 +161,8 @@ HELPER_REFUSALS = [
     (lambda: blockdct.blocks(np.ones(8)), ValueError, "blocks: img must be a non-empty"),
     (lambda: blockdct.blocks(np.ones((8, 8), complex)), TypeError, "blocks: img must hold real numbers"),
     (lambda: blockdct.blocks("abc"), TypeError, "blocks: img must hold real numbers"),
-    (lambda: blockdct.blocks(np.array([[0, 65535]], np.uint16)), ValueError, "blocks: img is uint16 with values from 0 to 65535, not 8-bit"),
-    (lambda: blockdct.blocks(np.array([[-128, 127]], np.int8)), ValueError, "blocks: img is int8 with values from -128 to 127, not 8-bit"),
+    (lambda: blockdct.blocks(np.array([[0, 65535]], np.uint16)), ValueError, "img is uint16 with values from 0 to 65535, not 8-bit"),
+    (lambda: blockdct.blocks(np.array([[-128, 127]], np.int8)), ValueError, "img is int8 with values from -128 to 127, not 8-bit"),
     (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), (16, 24)), ValueError, "image: s must be of shape (2, 3, 8, 8)"),
     (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), (16, 16, 3)), ValueError, "image: s must be of shape (2, 2, 3, 8, 8)"),
     (lambda: blockdct.image(np.zeros((2, 2, 8, 8)), (16, 0)), ValueError, "image: shape must be"),
@@ -181,7 +181,7 @@ HELPER_REFUSALS = [
     (lambda: blockdct.quantise(np.zeros((8, 8)), block({(2, 5): 1.5}, 1)), ValueError, "quantise: every entry of q must be a whole number from 1 to 65535, and q[2, 5] is 1.5"),
     (lambda: blockdct.quantise(np.zeros((8, 8)), block({(0, 1): 65536}, 1)), ValueError, "quantise: every entry of q must be a whole number from 1 to 65535, and q[0, 1] is 65536.0"),
     (lambda: blockdct.quantise(block({(0, 0): 8 * 32768}, 0), np.ones((8, 8))), ValueError, "quantise: a quantised coefficient is 32768.0, outside -32768..32767"),
-    (lambda: blockdct.quantise(np.zeros((8, 8)), np.ones(64)), ValueError, "quantise: q must be an 8 by 8 table"),
+    (lambda: blockdct.quantise(np.zeros((8, 8)), np.ones(64)), ValueError, "Quantisation table must be of shape (8, 8), or (C, 8, 8) for a table per channel, not (64,); for 64 values in a row, pass np.reshape(q, (8, 8))."),
     (lambda: blockdct.quantise(np.zeros((8, 7)), np.ones((8, 8))), ValueError, "quantise: y must be of shape (..., 8, 8)"),
     (lambda: blockdct.quantise(np.zeros((8, 8), complex), np.ones((8, 8))), TypeError, "quantise: y and q must hold real numbers"),
 ]
@@ -203,6 +203,7 @@ def test_helper_refusals(k):
     (np.array([[0.0, 1.0]]), False),
     (np.array([[0.25, 1.0]]), True),
     (np.array([[-0.5, 300.0]], np.float32), True),
+    (np.array([[0.5, 2.0]]), True),
 ])
 def test_blocks_warns_of_images_that_are_not_8_bit_samples(img, warns):
     with warnings.catch_warnings(record=True) as caught:
@@ -213,6 +214,7 @@ def test_blocks_warns_of_images_that_are_not_8_bit_samples(img, warns):
 
 
 @pytest.mark.parametrize("shape", [(1, 1), (8, 8), (9, 17), (13, 30, 3), (5, 7, 1), (16, 8, 2)])
+@pytest.mark.filterwarnings("ignore:img is float64 with fractions:blockdct.ImageWarning")
 def test_image_undoes_blocks(shape):
     img = np.random.default_rng(sum(shape)).random(shape) * 255
     s = blockdct.blocks(img)
@@ -232,7 +234,8 @@ def test_zigzag_runs_from_dc_along_the_anti_diagonals():
     assert (np.diff(r + c) >= 0).all()
 
 
-@pytest.mark.parametrize("module", [blockdct, _transforms, _helpers, _codec], ids=lambda m: m.__name__)
+@pytest.mark.parametrize("module", [blockdct, _transforms, _helpers, _codec, _colour, _planes, _mistakes],
+                         ids=lambda m: m.__name__)
 def test_docstring_examples(module):
     result = doctest.testmod(module, optionflags=doctest.NORMALIZE_WHITESPACE)
     assert result.attempted > 0 and result.failed == 0

@@ -149,3 +149,69 @@ def test_stacks_of_blocks(octave_dir, what, given, dtype, table, table_dtype, ex
 def test_quantise_rounds_halves_as_octave(octave_dir):
     h = stack(read(octave_dir, "halves_in"))
     assert same_bits(blockdct.quantise(h, np.ones((8, 8))), stack(read(octave_dir, "halves_out")))
+
+
+def python_blocks(s, shape):
+    """Octave's 8x8xN(xC) stack, read as an array of Octave's shape, in Python's layout: the
+    line that docs/colour.md gives."""
+    rows, cols = -(-shape[0] // 8), -(-shape[1] // 8)
+    return np.moveaxis(s.reshape((8, 8, rows, cols) + s.shape[3:], order="F"), (0, 1), (-2, -1))
+
+
+def octave_stack(c):
+    """Python's (rows, cols[, C], 8, 8) blocks as Octave's 8x8xN(xC) stack: the other line."""
+    return np.moveaxis(c, (-2, -1), (0, 1)).reshape((8, 8, c.shape[0] * c.shape[1]) + c.shape[2:-2], order="F")
+
+
+def test_the_layout_lines_both_ways(octave_dir):
+    for name in ("grey", "rgb", "tile"):
+        img = octave_image(octave_dir, name, np.uint8)
+        s = read(octave_dir, f"{name}_encoded")
+        c = blockdct.encode(img, blockdct.table(dict(grey=75, rgb=90, tile=50)[name],
+                                                dict(grey="luma", rgb="luma", tile="chroma")[name]))
+        assert np.array_equal(python_blocks(s, img.shape), c), f"{name}: Octave's stack to Python's layout"
+        assert np.array_equal(octave_stack(c), s), f"{name}: Python's layout to Octave's stack"
+
+
+def test_colour_conversion_equals_octave(octave_dir):
+    for given, convert, expected in [
+        ("colour_rgb", blockdct.rgb_to_ycbcr, "colour_ycbcr"),
+        ("colour_grid", blockdct.rgb_to_ycbcr, "colour_grid_ycbcr"),
+        ("colour_grid", blockdct.ycbcr_to_rgb, "colour_grid_rgb"),
+    ]:
+        got = convert(read(octave_dir, given).astype(np.uint8))
+        assert got.dtype == np.uint8 and np.array_equal(got, read(octave_dir, expected)), f"{convert.__name__}({given})"
+
+
+def test_a_colour_round_trip_with_a_table_per_channel_equals_octave(octave_dir):
+    rgb = read(octave_dir, "colour_rgb").astype(np.uint8)
+    q3 = np.moveaxis(read(octave_dir, "colour_tables"), 2, 0)
+    assert np.array_equal(q3, np.stack([blockdct.table(75), blockdct.table(75, "chroma"), blockdct.table(75, "chroma")]))
+    ycc = blockdct.rgb_to_ycbcr(rgb)
+    c = blockdct.quantise(blockdct.dct(blockdct.blocks(ycc) - 128), q3)
+    assert same_bits(c, grid(read(octave_dir, "colour_quantised"), rgb.shape)), "quantise with a table per channel"
+    r = np.stack([blockdct.idct(c[:, :, k], q3[k]) for k in range(3)], axis=2)
+    back = blockdct.ycbcr_to_rgb(blockdct.image(r, rgb.shape).astype(np.uint8))
+    assert np.array_equal(back, read(octave_dir, "colour_back")), "the round trip back in RGB"
+    # Fused, channel by channel: the same coefficients and the same image.
+    fused = np.stack([blockdct.encode(ycc[:, :, k], q3[k]) for k in range(3)], axis=2)
+    assert np.array_equal(fused, c), "encode, channel by channel"
+    decoded = np.dstack([blockdct.decode(fused[:, :, k], q3[k], rgb.shape[:2]) for k in range(3)])
+    assert np.array_equal(blockdct.ycbcr_to_rgb(decoded), back), "decode, channel by channel"
+
+
+def test_the_conversions_of_the_hints_equal_octave(octave_dir):
+    u = read(octave_dir, "unit_values").ravel()
+    assert np.array_equal(blockdct.to_uint8(255 * u), read(octave_dir, "unit_uint8").ravel()), "uint8(255 * x)"
+    f = u.astype(np.float32)
+    assert np.array_equal(blockdct.to_uint8(255 * f), read(octave_dir, "unit_single_uint8").ravel()), "single"
+    every = np.arange(65536, dtype=np.uint16)
+    assert np.array_equal(blockdct.to_uint8(every / 257), read(octave_dir, "uint16_uint8").ravel()), "uint16"
+
+
+def test_a_coefficient_plane_equals_octave(octave_dir):
+    img = octave_image(octave_dir, "grey", np.uint8)
+    plane = read(octave_dir, "grey_plane")
+    c = blockdct.encode(img, blockdct.table(75))
+    assert np.array_equal(blockdct.to_plane(c), plane), "to_plane"
+    assert np.array_equal(blockdct.from_plane(plane), c), "from_plane"
