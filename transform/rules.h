@@ -61,8 +61,8 @@ inline constexpr char kBadOutput[] =
 inline constexpr char kUnalignedOutput[] =
     "Output array must be aligned: each float64 at an address that is a multiple of 8, as np.empty makes it.";
 inline constexpr char kNotUint8[] =
-    "Image must be of dtype uint8: convert it with np.round(img * 255).astype(np.uint8) "
-    "if its values are 0..1, or with img.astype(np.uint8) if they are already 0..255.";
+    "Image must be of dtype uint8: convert it with blockdct.to_uint8(255 * img) "
+    "if its values are 0..1, or with blockdct.to_uint8(img) if they are 0..255.";
 inline constexpr char kBadImage[] = "Image must be an (H, W) or (H, W, C) array.";
 inline constexpr char kBadShape[] = "Image shape must be (H, W) or (H, W, C), in whole numbers.";
 inline constexpr char kBadStack[] =

@@ -1,10 +1,13 @@
 """encode and decode: a codec's whole path between uint8 images and int16 coefficients, in
 one pass of the extension each, which checks the arguments and makes the outputs."""
 
+import numpy as np
+
 from . import _ext
 from ._ext import NOT_REAL_NUMERIC, NOT_UINT8, TABLE_NOT_REAL_NUMERIC
 # The sentences of refusals that blockdct.dask makes itself.
 from ._ext import BAD_IMAGE, BAD_SHAPE, BAD_STACK  # noqa: F401
+from ._mistakes import check_finite, not_uint8, warn_channels_first
 from ._transforms import _array
 
 
@@ -42,16 +45,23 @@ def encode(img, q):
     Raises
     ------
     TypeError
-        "Image must be of dtype uint8: convert it with np.round(img * 255).astype(np.uint8)
-        if its values are 0..1, or with img.astype(np.uint8) if they are already 0..255."
-        for an image of any other dtype; "Quantisation table must be a real, full numeric
-        array." for a table that does not hold real numbers.
+        "Image must be of dtype uint8: convert it with blockdct.to_uint8(255 * img) if its
+        values are 0..1, or with blockdct.to_uint8(img) if they are 0..255." for an image
+        of any other dtype, and for an integer one the conversion that ``blocks`` gives
+        (``blockdct.to_uint8(img / 257)`` for a full-range uint16 image, say);
+        "Quantisation table must be a real, full numeric array." for a table that does
+        not hold real numbers.
     ValueError
+        For a floating image with a NaN or an infinity, as ``blocks`` refuses it;
         "Image must be an (H, W) or (H, W, C) array."; "Quantisation table must be of
         shape (8, 8), or (C, 8, 8) for one per channel; 64 values in a row become one
         with np.reshape(q, (8, 8))."; "Quantisation table entries must be whole numbers
         from 1 to 65535."; "Quantisation tables of shape (C, 8, 8) must be one for each
         of the image's C channels."
+
+    Warns
+    -----
+    ImageWarning for an image that looks channels-first, as ``blocks`` warns of it.
 
     Examples
     --------
@@ -61,7 +71,12 @@ def encode(img, q):
     >>> c.shape, c.dtype, c[0, 0, 0, 0], np.count_nonzero(c)
     ((2, 3, 8, 8), dtype('int16'), 576, 6)
     """
-    return _ext.encode(_array(img, NOT_UINT8), _array(q, TABLE_NOT_REAL_NUMERIC))
+    img = _array(img, NOT_UINT8)
+    if img.dtype != np.uint8:
+        # As blocks refuses them, and with the conversion that blocks gives.
+        raise check_finite(img) or not_uint8(img.dtype)
+    warn_channels_first(img, stacklevel=2)
+    return _ext.encode(img, _array(q, TABLE_NOT_REAL_NUMERIC))
 
 
 def decode(c, q, shape):

@@ -4,6 +4,7 @@ import numbers
 
 import numpy as np
 
+from ._ext import TABLE_COUNT
 from ._mistakes import check_samples, real_array, table_shape
 
 _REAL_KINDS = "biuf"
@@ -203,7 +204,8 @@ def quantise(y, q):
         Coefficients as ``dct`` returns them, of any real dtype.
     q : array_like, shape (8, 8) or (C, 8, 8)
         The table, in the block's orientation, of whole numbers 1..65535: one shared by
-        every block, or one per channel, ``q[k]`` for the blocks ``y[..., k, :, :]`` (the
+        every block (of shape (1, 8, 8) too, as ``encode`` takes it), or one per channel,
+        ``q[k]`` for the blocks ``y[..., k, :, :]`` (the
         luma table for Y and the chroma one for Cb and Cr, say:
         ``np.stack([table(75), table(75, 'chroma'), table(75, 'chroma')])``).
 
@@ -237,9 +239,11 @@ def quantise(y, q):
         raise ValueError(f"quantise: y must be of shape (..., 8, 8), not {y.shape}")
     if q.shape[-2:] != (8, 8) or q.ndim not in (2, 3):
         raise table_shape(q, per_channel=True)
+    if q.ndim == 3 and q.shape[0] == 1:
+        q = q[0]  # one table for every channel, as encode takes it
     if q.ndim == 3 and (y.ndim < 3 or y.shape[-3] != q.shape[0]):
-        raise ValueError(f"quantise: q of shape {q.shape} has a table for each of {q.shape[0]} channels, "
-                         f"and y of shape {y.shape} is not (..., {q.shape[0]}, 8, 8)")
+        raise ValueError(f"{TABLE_COUNT} The coefficients' shape is {y.shape}, (..., C, 8, 8) with C "
+                         f"the channels, and the tables' shape is {q.shape}.")
     q = q.astype(np.float64)
     bad = _not_whole_entry(q)
     if bad is not None:

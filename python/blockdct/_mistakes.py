@@ -11,6 +11,8 @@ import warnings
 
 import numpy as np
 
+from . import _ext
+
 _REAL_KINDS = "biuf"
 
 
@@ -100,15 +102,15 @@ FULL_RANGE_CONVERSION = "blockdct.to_uint8(img)"
 
 def not_uint8(dtype):
     """The TypeError for an image of another dtype than uint8 where only uint8 is taken
-    (encode, the colour conversions), with the conversion for its dtype."""
+    (encode, the colour conversions): the extension's sentence, and for an integer or bool
+    dtype the conversion for it, as blocks gives it."""
     if dtype.kind in "iu":
-        hint = _conversion(dtype)
+        hint = f" For this one: {_conversion(dtype)}."
     elif dtype.kind == "b":
-        hint = "img.astype(np.uint8) * 255 for a mask"
+        hint = " For a mask: img.astype(np.uint8) * 255."
     else:
-        hint = (f"{UNIT_RANGE_CONVERSION} if its values are 0..1, or {FULL_RANGE_CONVERSION} if "
-                "they are 0..255")
-    return TypeError(f"Image must be of dtype uint8: convert it with {hint}. Its dtype is {dtype}.")
+        hint = ""
+    return TypeError(f"{NOT_UINT8}{hint} Its dtype is {dtype}.")
 
 
 def check_finite(img):
@@ -151,8 +153,20 @@ def check_samples(img, stacklevel):
     warnings.warn(message, ImageWarning, stacklevel=stacklevel + 1)
 
 
+# The extension's sentences: the refusal of an image that is not uint8, which not_uint8
+# completes, and of a table of another shape, one table or one per channel.
+NOT_UINT8 = _ext.NOT_UINT8
+TABLE_SHAPE = _ext.TABLE_SHAPE
+TABLES_SHAPE = _ext.TABLES_SHAPE
+
+
 def table_shape(q, per_channel):
-    """The ValueError for a table of the wrong shape, with the reshape of 64 values in a row."""
-    shapes = "(8, 8), or (C, 8, 8) for a table per channel" if per_channel else "(8, 8)"
-    hint = "; for 64 values in a row, pass np.reshape(q, (8, 8))" if q.ndim == 1 and q.size == 64 else ""
-    return ValueError(f"Quantisation table must be of shape {shapes}, not {q.shape}{hint}.")
+    """The ValueError for a table of the wrong shape."""
+    return ValueError(f"{TABLES_SHAPE if per_channel else TABLE_SHAPE} Its shape is {q.shape}.")
+
+
+def dct_shape_hint(a):
+    """What dct's refusal of a shape adds for a 2-D array larger than a block: an image."""
+    if a.ndim == 2 and a.size > 64:
+        return " For an image, cut it into its blocks first: dct(blocks(img) - 128)."
+    return ""

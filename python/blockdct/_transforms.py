@@ -4,6 +4,7 @@ import numpy as np
 
 from . import _ext
 from ._ext import BAD_OUTPUT, NOT_REAL_NUMERIC, TABLE_NOT_REAL_NUMERIC
+from ._mistakes import dct_shape_hint
 # The sentences of refusals that blockdct.dask makes itself.
 from ._ext import DCT_SHAPE, IDCT_SHAPE  # noqa: F401
 
@@ -96,7 +97,14 @@ def dct(a, out=None):
     >>> y[0, 0], np.count_nonzero(y)
     (8192.0, 1)
     """
-    return _call(_ext.fdct, _array(a, NOT_REAL_NUMERIC), out)
+    a = _array(a, NOT_REAL_NUMERIC)
+    try:
+        return _call(_ext.fdct, a, out)
+    except ValueError as error:
+        # A 2-D array larger than a block is an image: the refusal says how to cut it.
+        if a.shape[-2:] != (8, 8) and dct_shape_hint(a):
+            raise ValueError(f"{error}{dct_shape_hint(a)}") from None
+        raise
 
 
 def idct(c, q, out=None):

@@ -181,7 +181,7 @@ HELPER_REFUSALS = [
     (lambda: blockdct.quantise(np.zeros((8, 8)), block({(2, 5): 1.5}, 1)), ValueError, "quantise: every entry of q must be a whole number from 1 to 65535, and q[2, 5] is 1.5"),
     (lambda: blockdct.quantise(np.zeros((8, 8)), block({(0, 1): 65536}, 1)), ValueError, "quantise: every entry of q must be a whole number from 1 to 65535, and q[0, 1] is 65536.0"),
     (lambda: blockdct.quantise(block({(0, 0): 8 * 32768}, 0), np.ones((8, 8))), ValueError, "quantise: a quantised coefficient is 32768.0, outside -32768..32767"),
-    (lambda: blockdct.quantise(np.zeros((8, 8)), np.ones(64)), ValueError, "Quantisation table must be of shape (8, 8), or (C, 8, 8) for a table per channel, not (64,); for 64 values in a row, pass np.reshape(q, (8, 8))."),
+    (lambda: blockdct.quantise(np.zeros((8, 8)), np.ones(64)), ValueError, "Quantisation table must be of shape (8, 8), or (C, 8, 8) for one per channel; 64 values in a row become one with np.reshape(q, (8, 8)). Its shape is (64,)."),
     (lambda: blockdct.quantise(np.zeros((8, 7)), np.ones((8, 8))), ValueError, "quantise: y must be of shape (..., 8, 8)"),
     (lambda: blockdct.quantise(np.zeros((8, 8), complex), np.ones((8, 8))), TypeError, "quantise: y and q must hold real numbers"),
 ]

@@ -168,8 +168,8 @@ IMG = np.zeros((9, 9), np.uint8)
 C22 = np.zeros((2, 2, 8, 8), np.int16)
 # The sentences as users read them, written out here rather than taken from the package.
 NOT_UINT8 = (
-    "Image must be of dtype uint8: convert it with np.round(img * 255).astype(np.uint8) "
-    "if its values are 0..1, or with img.astype(np.uint8) if they are already 0..255."
+    "Image must be of dtype uint8: convert it with blockdct.to_uint8(255 * img) "
+    "if its values are 0..1, or with blockdct.to_uint8(img) if they are 0..255."
 )
 BAD_IMAGE = "Image must be an (H, W) or (H, W, C) array."
 NOT_REAL = "Input argument must be a real, full numeric array."

@@ -128,14 +128,14 @@ def test_a_plane_decodes_to_pixels_in_one_line():
     (lambda: blockdct.to_plane(np.zeros((2, 2, 8, 7))), ValueError, "to_plane: blocks must be of shape"),
     (lambda: blockdct.to_plane("abc"), TypeError, "to_plane: blocks must hold real numbers"),
     (lambda: blockdct.rgb_to_ycbcr(np.zeros((4, 4, 3))), TypeError, "Image must be of dtype uint8: convert it with blockdct.to_uint8(255 * img)"),
-    (lambda: blockdct.ycbcr_to_rgb(np.zeros((4, 4, 3), np.uint16)), TypeError, "Image must be of dtype uint8: convert it with blockdct.to_uint8(img / 257)"),
+    (lambda: blockdct.ycbcr_to_rgb(np.zeros((4, 4, 3), np.uint16)), TypeError, "Image must be of dtype uint8: convert it with"),
     (lambda: blockdct.rgb_to_ycbcr(np.zeros((4, 4), np.uint8)), ValueError, "rgb_to_ycbcr: img must be of shape (H, W, 3), not (4, 4)"),
     (lambda: blockdct.rgb_to_ycbcr(np.zeros((3, 20, 30), np.uint8)), ValueError, "rgb_to_ycbcr: img must be of shape (H, W, 3), not (3, 20, 30); img of shape (3, 20, 30) looks channels-first"),
     (lambda: blockdct.ycbcr_to_rgb([[[1, 2, 3]], [[1]]]), TypeError, "ycbcr_to_rgb: Image must be an array of real numbers"),
-    (lambda: blockdct.quantise(np.zeros((2, 8, 8)), np.ones((3, 8, 8))), ValueError, "quantise: q of shape (3, 8, 8) has a table for each of 3 channels, and y of shape (2, 8, 8) is not (..., 3, 8, 8)"),
-    (lambda: blockdct.quantise(np.zeros((8, 8)), np.ones((3, 8, 8))), ValueError, "quantise: q of shape (3, 8, 8) has a table"),
+    (lambda: blockdct.quantise(np.zeros((2, 8, 8)), np.ones((3, 8, 8))), ValueError, "Quantisation tables of shape (C, 8, 8) must be one for each of the image's C channels. The coefficients' shape is (2, 8, 8), (..., C, 8, 8) with C the channels, and the tables' shape is (3, 8, 8)."),
+    (lambda: blockdct.quantise(np.zeros((8, 8)), np.ones((3, 8, 8))), ValueError, "Quantisation tables of shape (C, 8, 8) must be one for each"),
     (lambda: blockdct.quantise(np.zeros((3, 8, 8)), np.stack([np.ones((8, 8))] * 2 + [np.zeros((8, 8))])), ValueError, "quantise: every entry of q must be a whole number from 1 to 65535, and q[2, 0, 0] is 0.0"),
-    (lambda: blockdct.quantise(np.zeros((3, 8, 8)), np.ones((2, 3, 8, 8))), ValueError, "Quantisation table must be of shape (8, 8), or (C, 8, 8) for a table per channel, not (2, 3, 8, 8)."),
+    (lambda: blockdct.quantise(np.zeros((3, 8, 8)), np.ones((2, 3, 8, 8))), ValueError, "Quantisation table must be of shape (8, 8), or (C, 8, 8) for one per channel; 64 values in a row become one with np.reshape(q, (8, 8)). Its shape is (2, 3, 8, 8)."),
 ])
 def test_refusals(call, error, message):
     with pytest.raises(error) as raised:
@@ -152,6 +152,9 @@ def test_quantise_with_a_table_per_channel_is_each_channel_with_its_own():
         assert np.array_equal(c[:, :, k], blockdct.quantise(y[:, :, k], q3[k])), f"channel {k}"
     assert np.array_equal(blockdct.quantise(y, np.stack([q3[0]] * 3)), blockdct.quantise(y, q3[0]))
     assert np.array_equal(blockdct.quantise(y, q3.astype(np.uint16)), c)
+    # One table of shape (1, 8, 8) is one for every channel, as encode takes it.
+    assert np.array_equal(blockdct.quantise(y, q3[:1]), blockdct.quantise(y, q3[0]))
+    assert blockdct.quantise(y[0, 0, 0], q3[:1]).shape == (8, 8)
 
 
 def code_blocks(text, language):

@@ -182,7 +182,7 @@ def test_chunks_that_split_blocks_are_refused_with_their_fix(client, shape, chun
 
 
 # The in-memory calls' sentences as users read them, not taken from the package.
-NOT_UINT8 = "Image must be of dtype uint8: convert it with np.round(img * 255).astype(np.uint8)"
+NOT_UINT8 = "Image must be of dtype uint8: convert it with blockdct.to_uint8(255 * img)"
 BAD_IMAGE = "Image must be an (H, W) or (H, W, C) array."
 TABLES_SHAPE = "Quantisation table must be of shape (8, 8), or (C, 8, 8) for one per channel;"
 TABLE_SHAPE = "Quantisation table must be of shape (8, 8); 64 values in a row become one with np.reshape(q, (8, 8))."
