@@ -193,11 +193,10 @@ def test_a_colour_round_trip_with_a_table_per_channel_equals_octave(octave_dir):
     r = np.stack([blockdct.idct(c[:, :, k], q3[k]) for k in range(3)], axis=2)
     back = blockdct.ycbcr_to_rgb(blockdct.image(r, rgb.shape).astype(np.uint8))
     assert np.array_equal(back, read(octave_dir, "colour_back")), "the round trip back in RGB"
-    # Fused, channel by channel: the same coefficients and the same image.
-    fused = np.stack([blockdct.encode(ycc[:, :, k], q3[k]) for k in range(3)], axis=2)
-    assert np.array_equal(fused, c), "encode, channel by channel"
-    decoded = np.dstack([blockdct.decode(fused[:, :, k], q3[k], rgb.shape[:2]) for k in range(3)])
-    assert np.array_equal(blockdct.ycbcr_to_rgb(decoded), back), "decode, channel by channel"
+    # Fused, with the tables as they are: the same coefficients and the same image.
+    fused = blockdct.encode(ycc, q3)
+    assert np.array_equal(fused, c), "encode with a table per channel"
+    assert np.array_equal(blockdct.ycbcr_to_rgb(blockdct.decode(fused, q3, rgb.shape)), back), "decode"
 
 
 def test_the_conversions_of_the_hints_equal_octave(octave_dir):
