@@ -53,7 +53,7 @@ def test_the_site_lists_every_public_function():
     api = rendered(site / "api.html")
     import blockdct.dask
 
-    listed = set(re.findall(r'<dt[^>]* id="(blockdct\.[A-Za-z_.]+)"', api))
+    listed = set(re.findall(r'<dt[^>]* id="(blockdct\.[A-Za-z0-9_.]+)"', api))
     public = {f"blockdct.{name}" for name in blockdct.__all__}
     public |= {f"blockdct.dask.{name}" for name in blockdct.dask.__all__ if callable(getattr(blockdct.dask, name))}
     assert public - listed == set(), f"the API page lacks {sorted(public - listed)}"
