@@ -21,7 +21,9 @@ function S = blockdct_blocks(img)
 %     - an integer image of another class with values outside 0..255 is an error
 %       (blockdct:not8BitImage): convert it first, with im2uint8(IMG) (in Octave, after
 %       pkg load image) for a full-range unsigned image, such as uint16, or
-%       uint8(double(IMG) + 128) for samples shifted to -128..127, such as int8;
+%       uint8(double(IMG) + 128) for samples shifted to -128..127, such as int8; a
+%       plane of quantised coefficients (int16, each 8-by-8 tile one block) is no
+%       image: BLOCKDCT_FROM_PLANE gives its blocks, for BLOCKDCT_DECODE;
 %     - a floating image with a NaN or an infinite value is an error
 %       (blockdct:nonFiniteImage), since no 8-bit sample is either;
 %     - a floating image whose values all lie in 0..1, with fractions (as im2double
@@ -81,7 +83,8 @@ function checkSamples(img)
     high = max(values);
     if low < 0 || high > 255
       if intmin(class(img)) < 0
-        hint = 'uint8(double(IMG) + 128) for samples shifted to -128..127';
+        hint = ['uint8(double(IMG) + 128) for samples shifted to -128..127, or ' ...
+                'blockdct_from_plane(IMG) for a plane of quantised coefficients, to decode'];
       else
         hint = 'im2uint8(IMG) for a full-range image (in Octave after pkg load image)';
       end
@@ -145,6 +148,7 @@ end
 %!error <IMG is uint16 with values from 0 to 65535.*im2uint8> blockdct_blocks(uint16([0 65535]))
 %!error <IMG is int8 with values from -128 to 127, not 8-bit samples 0..255; convert it first: uint8\(double\(IMG\) \+ 128\) for samples shifted> blockdct_blocks(int8([-128 127]))
 %!error <IMG is int16 with values from 0 to 256> blockdct_blocks(int16([0 256]))
+%!error <or blockdct_from_plane\(IMG\) for a plane of quantised coefficients> blockdct_blocks(int16([-40 3]))
 %!error id=blockdct:not8BitImage blockdct_blocks(uint16(1000))
 %!warning id=blockdct:unitRangeImage blockdct_blocks(single([0.5 1]));
 %!warning id=blockdct:outOfRangeImage blockdct_blocks(-1);

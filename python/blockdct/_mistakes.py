@@ -92,7 +92,8 @@ def _conversion(dtype):
     if dtype.kind == "u":
         top = np.iinfo(dtype).max // 255
         return f"blockdct.to_uint8(img / {top}) for a full-range {dtype.itemsize * 8}-bit image"
-    return "blockdct.to_uint8(img + 128.0) for samples shifted to -128..127"
+    return ("blockdct.to_uint8(img + 128.0) for samples shifted to -128..127, or "
+            "blockdct.from_plane(img) for a plane of quantised coefficients, to decode")
 
 
 # A floating image of 0..1 and one of 0..255, converted as every hint converts them.

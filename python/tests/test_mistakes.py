@@ -18,6 +18,7 @@ WIDE = (RNG.integers(0, 65536, (24, 40))).astype(np.uint16)   # a full-range 16-
 SHIFTED = RNG.integers(-128, 128, (24, 40)).astype(np.int8)   # samples less 128
 HOLED = np.where(RNG.random((24, 40)) < 0.01, np.nan, 255 * UNIT)
 CHANNELS_FIRST = np.moveaxis(RNG.integers(0, 256, (24, 40, 3), dtype=np.uint8), 2, 0)
+UNIT_IMAGE = (255 * UNIT).astype(np.uint8)
 ROW = np.asarray(Q).ravel()                                   # a table typed as 64 values in a row
 C = blockdct.encode(np.zeros((24, 40), np.uint8), Q)
 
@@ -56,6 +57,8 @@ MISTAKES = [
      [lambda: blockdct.blocks(np.array([[0, -np.inf]])), lambda: blockdct.encode(np.array([[0, -np.inf]]), Q)]),
     ("int8", ValueError, "img is int8 with values from -128 to 127, not 8-bit samples 0..255; convert it first: "
      "blockdct.to_uint8(img + 128.0) for samples shifted to -128..127", [lambda: blockdct.blocks(SHIFTED)]),
+    ("a coefficient plane", ValueError, "or blockdct.from_plane(img) for a plane of quantised coefficients, to decode",
+     [lambda: blockdct.blocks(blockdct.to_plane(blockdct.encode(UNIT_IMAGE, Q)))]),
     ("int8, to encode", TypeError, "blockdct.to_uint8(img + 128.0) for samples shifted to -128..127",
      [lambda: blockdct.encode(SHIFTED, Q)]),
     ("64 values in a row, one table", ValueError, "Quantisation table must be of shape (8, 8); 64 values in a row "
