@@ -4,17 +4,15 @@
 # one of them says otherwise. Paths are relative to the repository root; each value is a
 # space-separated list on one line.
 
-# The host-free library: the portable kernels, the dispatch, the public entry points and
-# the codec layer above them.
-LIBRARY_SOURCES := transform/block_transform.cpp transform/dispatch.cpp transform/kernels_portable.cpp transform/codec.cpp
-
-# The AVX2 kernel, the only code built with AVX2_FLAG. It is built on x86 processors (named
-# as CMake, uname -m and MATLAB's computer('arch') name them) by GCC and clang, MinGW-w64
-# and Xcode's included; MSVC builds the portable kernel alone. Every library source is then
-# compiled with BLOCKDCT_HAVE_AVX2=1, so that the dispatch may choose it.
-AVX2_SOURCES := transform/kernels_avx2.cpp
-AVX2_FLAG := -mavx2
-AVX2_PROCESSORS := x86_64 amd64 AMD64 i386 i486 i586 i686 x86 glnxa64 maci64 win64
+# The host-free library: the kernels, one file each, the dispatch and the public entry
+# points of the transforms. Every build compiles each source with the same flags: a kernel
+# for an instruction set switches it on for its own functions, where the compiler can
+# (transform/compiler.h), so no build names an instruction set. Every build takes
+# BLOCKDCT_PORTABLE_ONLY=1 (CMake: -DBLOCKDCT_PORTABLE_ONLY=ON) to leave out every kernel
+# but the portable one, and passes it to each source as the definition of that name.
+LIBRARY_SOURCES := transform/block_transform.cpp transform/dispatch.cpp transform/kernels_portable.cpp transform/kernels_avx2.cpp
+# The codec layer above the transforms, between images and coefficient stacks.
+CODEC_SOURCES := transform/codec.cpp
 
 # The plug-ins: plugins/<name>.cpp, with its help in plugins/<name>.m.
 GATEWAYS := DCT IDCT blockdct_encode blockdct_decode
@@ -29,4 +27,4 @@ CXX_STANDARD := 17
 # The host probe: this file compiles only against a host that has
 # mxCreateUninitNumericArray (Octave before 7 has not). Where it does not, the gateways are
 # built with BLOCKDCT_HAVE_UNINIT_ARRAY=0 and create their output zero-filled.
-UNINIT_ARRAY_PROBE := plugins/probe_uninit_array.cpp
+UNINIT_ARRAY_PROBE := tools/probes/uninit_array.cpp

@@ -111,8 +111,8 @@ void run(benchmark::State &state, Workload w, Variant v) {
                 : blockdct::idctBlocksRowMajor(out, in, d.table.data(), blocks);
         break;
       case Variant::Portable:
-        forward ? kernels::fdctBlocks(kernels::Path::Portable, out, in, blocks)
-                : kernels::idctBlocks(kernels::Path::Portable, out, in, d.table.data(), blocks);
+        forward ? kernels::portable.fdctBlocks(out, in, blocks)
+                : kernels::portable.idctBlocks(out, in, d.table.data(), blocks);
         break;
       case Variant::Double:
         for (std::size_t b = 0; b < blocks; ++b) doubleDct(out + 64 * b, in + 64 * b, !forward);
@@ -216,7 +216,7 @@ int main(int argc, char **argv) {
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
-  std::printf("\nkernel: %s\n", kernels::name(kernels::best()));
+  std::printf("\nkernel: %s\n", kernels::best().name);
   std::printf("%-12s %8s %9s %9s %9s %9s %9s %9s %12s %12s\n", "workload", "blocks", "memcpy", "single", "batch",
               "row_major", "portable", "double", "batch/memcpy", "row/memcpy");
   bool met = true;

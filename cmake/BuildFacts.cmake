@@ -1,5 +1,5 @@
 # Reads build_facts.mk, the one statement of sources and flags, into BLOCKDCT_<NAME>
-# variables (lists), and decides the AVX2 rule for this build from it.
+# variables (lists).
 set(_facts ${PROJECT_SOURCE_DIR}/build_facts.mk)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_facts})
 file(STRINGS ${_facts} _lines REGEX "^[A-Z0-9_]+ :=")
@@ -15,15 +15,10 @@ function(blockdct_fact_paths var)
   set(BLOCKDCT_${var}_PATHS ${paths} PARENT_SCOPE)
 endfunction()
 blockdct_fact_paths(LIBRARY_SOURCES)
-blockdct_fact_paths(AVX2_SOURCES)
+blockdct_fact_paths(CODEC_SOURCES)
 blockdct_fact_paths(INCLUDE_DIRS)
 blockdct_fact_paths(UNINIT_ARRAY_PROBE)
 blockdct_fact_paths(PYTHON_SOURCES)
 
+# The kernels for instruction sets are chosen by the sources themselves (transform/compiler.h).
 option(BLOCKDCT_PORTABLE_ONLY "Build only the portable kernel, without run-time dispatch" OFF)
-if(NOT BLOCKDCT_PORTABLE_ONLY AND CMAKE_SYSTEM_PROCESSOR IN_LIST BLOCKDCT_AVX2_PROCESSORS
-   AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  set(BLOCKDCT_HAVE_AVX2 1)
-else()
-  set(BLOCKDCT_HAVE_AVX2 0)
-endif()

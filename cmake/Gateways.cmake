@@ -57,5 +57,5 @@ function(blockdct_add_gateway target gateway)
 
   target_include_directories(${target} PRIVATE ${BLOCKDCT_INCLUDE_DIRS_PATHS})
   target_compile_definitions(${target} PRIVATE BLOCKDCT_HAVE_UNINIT_ARRAY=${uninit})
-  target_link_libraries(${target} PRIVATE blocktransform)
+  target_link_libraries(${target} PRIVATE blockcodec)
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # build_facts_test.sh ROOT: build_facts.mk is the only place that names the library's
-# sources, the AVX2 flag and the language flag; the tree holds what it names; and the
-# MATLAB page's build by hand (docs/matlab.md) says the same.
+# sources and the language flag; no build names an instruction set's flag; the tree holds
+# what the facts name; and the MATLAB page's build by hand (docs/matlab.md) says the same.
 set -uo pipefail
 cd "$1" || exit 2
 failures=0
@@ -12,12 +12,12 @@ fact() { sed -n "s/^$1 := *//p" build_facts.mk; }
 sorted() { tr ' ' '\n' | sed '/^$/d' | sort; }
 
 library=$(fact LIBRARY_SOURCES)
-avx2=$(fact AVX2_SOURCES)
+codec=$(fact CODEC_SOURCES)
 gateways=$(fact GATEWAYS)
 
 # The tree: every library source is named, and every named file is there.
-[ "$(ls transform/*.cpp | sorted)" = "$(echo "$library $avx2" | sorted)" ]
-check $? "the library's sources are transform/*.cpp: $library $avx2"
+[ "$(ls transform/*.cpp | sorted)" = "$(echo "$library $codec" | sorted)" ]
+check $? "the library's sources are transform/*.cpp: $library $codec"
 [ "$(ls python/src/*.cpp | sorted)" = "$(fact PYTHON_SOURCES | sorted)" ]
 check $? "the Python extension's sources are python/src/*.cpp: $(fact PYTHON_SOURCES)"
 missing=0
@@ -29,19 +29,19 @@ check $missing "the host probe and the include folders exist"
 # No other build recipe names a library source or a flag of the facts.
 recipes=$(git ls-files '*CMakeLists.txt' '*.cmake' '*Makefile' '*.mk' 'tools/*' 'toolbox/blockdct_build.m' \
           'setup.py' 'pyproject.toml' 'python/backend/*.py' | grep -v '^build_facts.mk$')
-names=$( (for f in $library $avx2; do basename "$f"; done; for f in $(fact PYTHON_SOURCES); do echo "src/${f##*/}"; done) |
+names=$( (for f in $library $codec; do basename "$f"; done; for f in $(fact PYTHON_SOURCES); do echo "src/${f##*/}"; done) |
        paste -sd '|')
-stated=$(grep -nE "($names)|$(fact AVX2_FLAG)|c\+\+17|CXX_STANDARD +17" $recipes | grep -v ':[0-9]*: *[#%]')
+stated=$(grep -nE "($names)|-m(avx|sse|fma|neon)|/arch:|c\+\+17|CXX_STANDARD +17" $recipes | grep -v ':[0-9]*: *[#%]')
 [ -z "$stated" ]
-check $? "no recipe names a source or flag itself${stated:+:$'\n'$stated}"
+check $? "no recipe names a source, an instruction set's flag or the language itself${stated:+:$'\n'$stated}"
 
-# The MATLAB page's build by hand: the library's portable sources, its include folders, the
-# language flag, and the gateways.
+# The MATLAB page's build by hand: the library's sources and the codec's, its include
+# folders, the language flag, and the gateways.
 hand=$(sed -n '/^srcs = {/,/^```/p' docs/matlab.md)
-[ "$(echo "$hand" | sed -n "s/^srcs = {\(.*\)};/\1/p" | tr -d "',")" = "$library" ]
-check $? "the MATLAB page's srcs are LIBRARY_SOURCES"
+[ "$(echo "$hand" | sed -n "s/^srcs = {\(.*\)};/\1/p" | tr -d "',")" = "$library $codec" ]
+check $? "the MATLAB page's srcs are LIBRARY_SOURCES and CODEC_SOURCES"
 includes=$(for d in $(fact INCLUDE_DIRS); do printf "'-I%s', " "$d"; done)
-echo "$hand" | grep -qF "$includes'-DBLOCKDCT_HAVE_AVX2=0', 'CXXFLAGS=\$CXXFLAGS -std=c++$(fact CXX_STANDARD)'"
+echo "$hand" | grep -qF "$includes'CXXFLAGS=\$CXXFLAGS -std=c++$(fact CXX_STANDARD)'"
 check $? "the MATLAB page's flags are the facts' include folders and language"
 [ "$(echo "$hand" | sed -n "s/^for name = {\(.*\)}$/\1/p" | tr -d "',")" = "$gateways" ]
 check $? "the MATLAB page builds each gateway: $gateways"

@@ -1,5 +1,5 @@
 // Every way into each transform: the single-block and batch entry points, the row-major
-// batch entry points, and each kernel path that this build and processor can run in both
+// batch entry points, and each kernel that this build and processor can run in both
 // orders, all called as a batch of `count` blocks.
 #pragma once
 
@@ -50,14 +50,10 @@ inline std::vector<ForwardRoute> forwardRoutes() {
       {"fdctBlocksRowMajor", [](double *out, const double *in, std::size_t n) { fdctBlocksRowMajor(out, in, n); },
        Order::RowMajor},
   };
-  for (kernels::Path path : kernels::kAllPaths)
-    if (kernels::available(path)) {
-      routes.push_back({std::string("kernel ") + kernels::name(path),
-                        [path](double *out, const double *in, std::size_t n) { kernels::fdctBlocks(path, out, in, n); }});
-      routes.push_back({std::string("kernel ") + kernels::name(path) + " row-major",
-                        [path](double *out, const double *in, std::size_t n) {
-                          kernels::fdctBlocksRowMajor(path, out, in, n);
-                        },
+  for (const kernels::Kernel *kernel : kernels::kKernels)
+    if (kernels::available(*kernel)) {
+      routes.push_back({std::string("kernel ") + kernel->name, kernel->fdctBlocks});
+      routes.push_back({std::string("kernel ") + kernel->name + " row-major", kernel->fdctBlocksRowMajor,
                         Order::RowMajor});
     }
   return routes;
@@ -76,16 +72,10 @@ inline std::vector<InverseRoute> inverseRoutes() {
        },
        Order::RowMajor},
   };
-  for (kernels::Path path : kernels::kAllPaths)
-    if (kernels::available(path)) {
-      routes.push_back({std::string("kernel ") + kernels::name(path),
-                        [path](double *out, const double *coef, const double *table, std::size_t n) {
-                          kernels::idctBlocks(path, out, coef, table, n);
-                        }});
-      routes.push_back({std::string("kernel ") + kernels::name(path) + " row-major",
-                        [path](double *out, const double *coef, const double *table, std::size_t n) {
-                          kernels::idctBlocksRowMajor(path, out, coef, table, n);
-                        },
+  for (const kernels::Kernel *kernel : kernels::kKernels)
+    if (kernels::available(*kernel)) {
+      routes.push_back({std::string("kernel ") + kernel->name, kernel->idctBlocks});
+      routes.push_back({std::string("kernel ") + kernel->name + " row-major", kernel->idctBlocksRowMajor,
                         Order::RowMajor});
     }
   return routes;

@@ -7,10 +7,11 @@ function blockdct_build(outdir)
 %   of its own, and says where. The sources and flags are those of build_facts.mk.
 %   A C++17 compiler is needed. Afterwards: addpath(OUTDIR).
 %
-%   The flags follow the compiler that mex is set up with:
-%     GCC or MinGW-w64   -std=c++17; the AVX2 kernel too on x86-64 (-mavx2)
-%     clang (macOS)      -std=c++17; the AVX2 kernel too on Intel Macs
-%     MSVC               /std:c++17; the portable kernel only
+%   The language flag follows the compiler that mex is set up with: /std:c++17 for
+%   MSVC, -std=c++17 otherwise. The sources choose their kernels themselves: GCC,
+%   MinGW-w64 and clang on x86 build the AVX2 kernel too, MSVC the portable kernel only.
+%   With the environment variable BLOCKDCT_PORTABLE_ONLY set to 1, as for every build
+%   of the library, only the portable kernel is built.
 %   A host without mxCreateUninitNumericArray (Octave before 7) gets plug-ins that
 %   create their output zero-filled.
 %
@@ -31,25 +32,22 @@ function blockdct_build(outdir)
   facts = buildFacts(fullfile(root, 'build_facts.mk'));
   inRoot = @(paths) cellfun(@(p) fullfile(root, p), paths, 'UniformOutput', false);
   compiler = compilerKind();
-  avx2 = avx2Supported(compiler, facts);
-  includes = [strcat('-I', inRoot(facts.INCLUDE_DIRS)), {sprintf('-DBLOCKDCT_HAVE_AVX2=%d', avx2)}];
+  includes = strcat('-I', inRoot(facts.INCLUDE_DIRS));
+  if strcmp(getenv('BLOCKDCT_PORTABLE_ONLY'), '1')
+    includes{end + 1} = '-DBLOCKDCT_PORTABLE_ONLY=1';
+  end
 
   objdir = tempname();
   mkdir(objdir);
   cleanup = onCleanup(@() rmdir(objdir, 's'));
   objects = {};
-  for source = inRoot(facts.LIBRARY_SOURCES)
-    objects{end + 1} = compileObject(source{1}, objdir, includes, compiler, facts, ''); %#ok<AGROW>
-  end
-  if avx2
-    for source = inRoot(facts.AVX2_SOURCES)
-      objects{end + 1} = compileObject(source{1}, objdir, includes, compiler, facts, facts.AVX2_FLAG{1}); %#ok<AGROW>
-    end
+  for source = inRoot([facts.LIBRARY_SOURCES, facts.CODEC_SOURCES])
+    objects{end + 1} = compileObject(source{1}, objdir, includes, compiler, facts); %#ok<AGROW>
   end
 
   % The host probe compiles only where the host has mxCreateUninitNumericArray.
   try
-    compileObject(fullfile(root, facts.UNINIT_ARRAY_PROBE{1}), objdir, includes, compiler, facts, '');
+    compileObject(fullfile(root, facts.UNINIT_ARRAY_PROBE{1}), objdir, includes, compiler, facts);
   catch
     warning('blockdct:zeroFilled', ...
             'This host has no mxCreateUninitNumericArray: the output is created zero-filled.');
@@ -59,9 +57,9 @@ function blockdct_build(outdir)
   for name = facts.GATEWAYS
     gateway = fullfile(root, 'plugins', [name{1} '.cpp']);
     if isOctave()
-      withFlags(facts, '', @() mex('-o', fullfile(outdir, [name{1} '.mex']), includes{:}, gateway, objects{:}));
+      withFlags(facts, @() mex('-o', fullfile(outdir, [name{1} '.mex']), includes{:}, gateway, objects{:}));
     else
-      mex('-R2017b', cxxFlags(compiler, facts, ''), includes{:}, '-outdir', outdir, '-output', name{1}, ...
+      mex('-R2017b', cxxFlags(compiler, facts), includes{:}, '-outdir', outdir, '-output', name{1}, ...
           gateway, objects{:});
     end
     copyfile(fullfile(root, 'plugins', [name{1} '.m']), outdir);
@@ -79,13 +77,13 @@ function facts = buildFacts(file)
   end
 end
 
-function object = compileObject(source, objdir, includes, compiler, facts, extra)
+function object = compileObject(source, objdir, includes, compiler, facts)
   [~, base] = fileparts(source);
   if isOctave()
     object = fullfile(objdir, [base '.o']);
-    withFlags(facts, extra, @() mex('-c', includes{:}, source, '-o', object));
+    withFlags(facts, @() mex('-c', includes{:}, source, '-o', object));
   else
-    mex('-R2017b', '-c', cxxFlags(compiler, facts, extra), includes{:}, '-outdir', objdir, source);
+    mex('-R2017b', '-c', cxxFlags(compiler, facts), includes{:}, '-outdir', objdir, source);
     files = dir(fullfile(objdir, [base '.*']));
     object = fullfile(objdir, files(1).name);
   end
@@ -114,26 +112,19 @@ function kind = compilerKind()
   end
 end
 
-% The AVX2 kernel needs GCC or clang on one of the x86 processors that the facts name
-% (Octave's computer('arch') ends with the processor, MATLAB's is its own short name).
-function tf = avx2Supported(compiler, facts)
-  arch = regexp(computer('arch'), '[^-]+$', 'match', 'once');
-  tf = any(strcmp(arch, facts.AVX2_PROCESSORS)) && ~strcmp(compiler, 'msvc');
-end
-
 % MATLAB's mex takes compiler flags as a variable assignment.
-function flags = cxxFlags(compiler, facts, extra)
+function flags = cxxFlags(compiler, facts)
   if strcmp(compiler, 'msvc')
     flags = ['COMPFLAGS=$COMPFLAGS /std:c++' facts.CXX_STANDARD{1}];
   else
-    flags = ['CXXFLAGS=$CXXFLAGS -std=c++' facts.CXX_STANDARD{1} ' ' extra];
+    flags = ['CXXFLAGS=$CXXFLAGS -std=c++' facts.CXX_STANDARD{1}];
   end
 end
 
 % Octave's mex reads compiler flags from the environment.
-function withFlags(facts, extra, build)
+function withFlags(facts, build)
   saved = getenv('CXXFLAGS');
   restore = onCleanup(@() setenv('CXXFLAGS', saved));
-  setenv('CXXFLAGS', [mkoctfile('-p', 'CXXFLAGS') ' -std=c++' facts.CXX_STANDARD{1} ' ' extra]);
+  setenv('CXXFLAGS', [mkoctfile('-p', 'CXXFLAGS') ' -std=c++' facts.CXX_STANDARD{1}]);
   build();
 end

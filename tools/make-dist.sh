@@ -17,7 +17,7 @@ cp "$root"/plugins/*.m "$pkg/inst/"
 find "$root/toolbox" -name '*.m' ! -name blockdct_build.m -exec cp {} "$pkg/inst/" \;
 # The sources, as build_facts.mk names them, in their folders.
 cp "$root/packaging/src/Makefile" "$root/build_facts.mk" "$pkg/src/"
-(cd "$root" && cp --parents transform/*.h transform/*.cpp plugins/*.h plugins/*.cpp "$pkg/src/")
+(cd "$root" && cp --parents transform/*.h transform/*.cpp plugins/*.h plugins/*.cpp tools/probes/*.cpp "$pkg/src/")
 
 tar -C "$stage" -czf "$out/$name.tar.gz" "$name"
 echo "$out/$name.tar.gz"

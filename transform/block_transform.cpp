@@ -6,26 +6,22 @@
 
 namespace blockdct {
 
-void fdctBlock(Block out, const Block in) { kernels::fdctBlocks(kernels::best(), out, in, 1); }
+void fdctBlock(Block out, const Block in) { kernels::best().fdctBlocks(out, in, 1); }
 
-void idctBlock(Block out, const Block coef, const Block table) {
-  kernels::idctBlocks(kernels::best(), out, coef, table, 1);
-}
+void idctBlock(Block out, const Block coef, const Block table) { kernels::best().idctBlocks(out, coef, table, 1); }
 
-void fdctBlocks(double *out, const double *in, std::size_t count) {
-  kernels::fdctBlocks(kernels::best(), out, in, count);
-}
+void fdctBlocks(double *out, const double *in, std::size_t count) { kernels::best().fdctBlocks(out, in, count); }
 
 void idctBlocks(double *out, const double *coef, const double *table, std::size_t count) {
-  kernels::idctBlocks(kernels::best(), out, coef, table, count);
+  kernels::best().idctBlocks(out, coef, table, count);
 }
 
 void fdctBlocksRowMajor(double *out, const double *in, std::size_t count) {
-  kernels::fdctBlocksRowMajor(kernels::best(), out, in, count);
+  kernels::best().fdctBlocksRowMajor(out, in, count);
 }
 
 void idctBlocksRowMajor(double *out, const double *coef, const double *table, std::size_t count) {
-  kernels::idctBlocksRowMajor(kernels::best(), out, coef, table, count);
+  kernels::best().idctBlocksRowMajor(out, coef, table, count);
 }
 
 }  // namespace blockdct

@@ -8,9 +8,9 @@
 
 #include <cstddef>
 
-namespace blockdct {
+#include "block.h"
 
-inline constexpr std::size_t kBlockValues = 64;
+namespace blockdct {
 
 // One 8x8 block; as a parameter it is a plain pointer to 64 doubles.
 using Block = double[kBlockValues];

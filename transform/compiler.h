@@ -1,6 +1,6 @@
 // The compiler-specific spellings the library uses, each with a plain fallback for a
 // compiler that has none: forced inlining (of functions and of lambdas), the loop-unroll
-// hint, and the processor check that guards the AVX2 kernel.
+// hint, and which kernels for instruction sets the build includes.
 #pragma once
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -21,11 +21,33 @@
 #define BLOCKDCT_LAMBDA_INLINE
 #endif
 
-// The processor checks of the kernels in dispatch.h. Each is compiled in every build, so
-// it is false where the compiler or the target has no such check (MSVC builds the
-// portable kernel only, so there is no AVX2 kernel to guard).
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-#define BLOCKDCT_CPU_HAS_AVX2() (__builtin_cpu_init(), __builtin_cpu_supports("avx2"))
+// Which kernels for instruction sets the build includes. BLOCKDCT_PORTABLE_ONLY=1, given
+// by any of the builds (CMake's option of that name, the package Makefile's and
+// blockdct_build's variable), leaves out all of them. Otherwise a kernel is built where the
+// compiler can switch its instruction set on for single functions and the target may
+// have it: GCC and clang (MinGW-w64 and Xcode's included) on x86 have AVX2; MSVC builds
+// the portable kernel alone. No build passes an instruction set's flag: the kernel's file
+// switches it on for its own functions (BLOCKDCT_AVX2_BEGIN .. BLOCKDCT_AVX2_END).
+#ifndef BLOCKDCT_PORTABLE_ONLY
+#define BLOCKDCT_PORTABLE_ONLY 0
+#endif
+#if !BLOCKDCT_PORTABLE_ONLY && !defined(_MSC_VER) && (defined(__GNUC__) || defined(__clang__)) && \
+    (defined(__x86_64__) || defined(__i386__))
+#define BLOCKDCT_BUILD_AVX2 1
 #else
-#define BLOCKDCT_CPU_HAS_AVX2() false
+#define BLOCKDCT_BUILD_AVX2 0
+#endif
+
+// Every function defined between the two, and every lambda, is compiled for AVX2.
+#if BLOCKDCT_BUILD_AVX2 && defined(__clang__)
+#define BLOCKDCT_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define BLOCKDCT_AVX2_END _Pragma("clang attribute pop")
+#elif BLOCKDCT_BUILD_AVX2
+#define BLOCKDCT_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define BLOCKDCT_AVX2_END _Pragma("GCC pop_options")
+#endif
+
+// The processor check of the AVX2 kernel, where it is built.
+#if BLOCKDCT_BUILD_AVX2
+#define BLOCKDCT_CPU_HAS_AVX2() (__builtin_cpu_init(), __builtin_cpu_supports("avx2"))
 #endif

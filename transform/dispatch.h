@@ -1,49 +1,28 @@
 // The kernels that compute the transforms, and the run-time choice among them. Every
-// kernel gives the same bits on every input; each of the public entry points of
-// block_transform.h takes the last kernel in the list below that the build includes and
-// the processor can run.
-#pragma once
-
-#include <cstddef>
-
-// The kernels, one line each: its Path, its namespace under blockdct::kernels, whether
-// the build includes it, and whether this processor can run it. The last two are read in
-// dispatch.cpp only, where every line is compiled in every build.
+// kernel gives the same bits on every input; the public entry points of block_transform.h
+// take the last kernel of kKernels that the build includes and the processor can run,
+// chosen once.
 //
 // To add a kernel for another instruction set: write kernels_<isa>.cpp, which defines the
-// kernel's entry points (kernel.h) on a lane type of its own (lane.h), and add its line
-// here. The build compiles that file, with the compiler flag the instruction set needs,
-// only where the target has it, and sets BLOCKDCT_HAVE_<ISA> to match. Where a processor
-// of the target may lack the instruction set, the last field is a check that compiles
-// everywhere, as BLOCKDCT_CPU_HAS_AVX2 in compiler.h does; never a function of the
-// kernel's own file, which may use the instructions before it has checked for them.
-#define BLOCKDCT_KERNELS(X)      \
-  X(Portable, portable, 1, true) \
-  X(Avx2, avx2, BLOCKDCT_HAVE_AVX2, BLOCKDCT_CPU_HAS_AVX2())
+// table `const Kernel <isa>` (kernel.h) on a lane type of its own (lane.h), with the
+// instruction set switched on for its functions alone (as kernels_avx2.cpp does), and add
+// its name to the two lines below. No build needs to know of it.
+#pragma once
+
+#include "kernel.h"
 
 namespace blockdct::kernels {
 
-#define BLOCKDCT_PATH(path, ns, built, runs) path,
-enum class Path { BLOCKDCT_KERNELS(BLOCKDCT_PATH) };
-#undef BLOCKDCT_PATH
+extern const Kernel portable, avx2;
 
-#define BLOCKDCT_PATH(path, ns, built, runs) Path::path,
-inline constexpr Path kAllPaths[] = {BLOCKDCT_KERNELS(BLOCKDCT_PATH)};
-#undef BLOCKDCT_PATH
+// Every kernel, built or not, from the least preferred to the most.
+inline const Kernel *const kKernels[] = {&portable, &avx2};
 
-// The kernel's namespace name: "portable", "avx2".
-const char *name(Path path);
+// True when the build includes the kernel and this processor can run it.
+bool available(const Kernel &kernel);
 
-// True when the build includes the path and this processor can run it.
-bool available(Path path);
-
-// The path that the public entry points take on this processor.
-Path best();
-
-// The batch transforms of block_transform.h on one path, which must be available.
-void fdctBlocks(Path path, double *out, const double *in, std::size_t count);
-void idctBlocks(Path path, double *out, const double *coef, const double *table, std::size_t count);
-void fdctBlocksRowMajor(Path path, double *out, const double *in, std::size_t count);
-void idctBlocksRowMajor(Path path, double *out, const double *coef, const double *table, std::size_t count);
+// The kernel that the public entry points take on this processor: chosen on first use,
+// once, whatever the number of threads.
+const Kernel &best();
 
 }  // namespace blockdct::kernels

@@ -1,19 +1,27 @@
 // AVX2 kernels: the eight runs of a pass go across the eight 32-bit lanes, and the shared
 // rules of fixed_point.h and butterflies.h are evaluated on Vec8 in place of Wrap32.
-// This file is compiled with -mavx2 and is only entered after the processor check, so
-// it instantiates the shared templates with its own lane type only: nothing compiled
-// here can stand in for code that the portable path runs.
-#include <immintrin.h>
-
-#include <cstdint>
-
-#include "block_transform.h"
-#include "butterflies.h"
+// Every function of this file is compiled for AVX2 (BLOCKDCT_AVX2_BEGIN, compiler.h) and
+// is entered only through the table at its end, after the processor check. It
+// instantiates the shared templates with its own lane type only and defines nothing
+// outside this file but the table, so nothing compiled here can stand in for code that
+// the portable path runs. A build without the kernel gets the table of a kernel left out.
+#include "compiler.h"
 #include "kernel.h"
 
-BLOCKDCT_DECLARE_KERNEL(avx2)
+#if BLOCKDCT_BUILD_AVX2
 
-namespace blockdct::kernels::avx2 {
+#include <immintrin.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+BLOCKDCT_AVX2_BEGIN
+
+#include "block.h"
+#include "butterflies.h"
+
+namespace blockdct::kernels {
 namespace {
 
 // The lane type of this kernel (lane.h): eight Wrap32 values, which the vector
@@ -24,16 +32,18 @@ struct Vec8 {
   Vec8() = default;
   explicit Vec8(__m256i x) : v(x) {}
   explicit Vec8(std::int32_t x) : v(_mm256_set1_epi32(x)) {}
-
-  friend Vec8 operator+(Vec8 a, Vec8 b) { return Vec8(_mm256_add_epi32(a.v, b.v)); }
-  friend Vec8 operator-(Vec8 a, Vec8 b) { return Vec8(_mm256_sub_epi32(a.v, b.v)); }
-  friend Vec8 operator*(Vec8 a, Vec8 b) { return Vec8(_mm256_mullo_epi32(a.v, b.v)); }
-  friend Vec8 operator*(Vec8 a, std::int32_t k) { return a * Vec8(k); }
-  friend Vec8 operator<<(Vec8 a, int n) { return Vec8(_mm256_slli_epi32(a.v, n)); }
-  friend Vec8 operator>>(Vec8 a, int n) { return Vec8(_mm256_srai_epi32(a.v, n)); }
-  friend Vec8 min(Vec8 a, Vec8 b) { return Vec8(_mm256_min_epi32(a.v, b.v)); }
-  friend Vec8 max(Vec8 a, Vec8 b) { return Vec8(_mm256_max_epi32(a.v, b.v)); }
 };
+
+// Free functions, not friends defined in the class: GCC compiles those without the
+// file's instruction set.
+Vec8 operator+(Vec8 a, Vec8 b) { return Vec8(_mm256_add_epi32(a.v, b.v)); }
+Vec8 operator-(Vec8 a, Vec8 b) { return Vec8(_mm256_sub_epi32(a.v, b.v)); }
+Vec8 operator*(Vec8 a, Vec8 b) { return Vec8(_mm256_mullo_epi32(a.v, b.v)); }
+Vec8 operator*(Vec8 a, std::int32_t k) { return a * Vec8(k); }
+Vec8 operator<<(Vec8 a, int n) { return Vec8(_mm256_slli_epi32(a.v, n)); }
+Vec8 operator>>(Vec8 a, int n) { return Vec8(_mm256_srai_epi32(a.v, n)); }
+Vec8 min(Vec8 a, Vec8 b) { return Vec8(_mm256_min_epi32(a.v, b.v)); }
+Vec8 max(Vec8 a, Vec8 b) { return Vec8(_mm256_max_epi32(a.v, b.v)); }
 
 using Rows = Run<Vec8>;
 
@@ -95,7 +105,7 @@ template <class Butterfly>
 BLOCKDCT_INLINE Rows flatOr(__m256i flatLanes, Vec8 flat, const Rows &x, Butterfly butterfly) {
   Rows out;
   const int lanes = _mm256_movemask_epi8(flatLanes);
-  // A loop, not std::array::fill: a library function instantiated here with -mavx2 could
+  // A loop, not std::array::fill: a library function instantiated here for AVX2 could
   // be the copy that the linker keeps for the portable path too.
   if (lanes == -1) {
     BLOCKDCT_UNROLL for (Vec8 &v : out) v = flat;
@@ -179,7 +189,7 @@ BLOCKDCT_INLINE void idctEach(double *out, const double *coef, const double *tab
           BLOCKDCT_LAMBDA_INLINE { idctSecondPass<RowMajor>(out + b * kBlockValues, w); });
 }
 
-}  // namespace
+bool runs() { return BLOCKDCT_CPU_HAS_AVX2(); }
 
 void fdctBlocks(double *out, const double *in, std::size_t count) { fdctEach<false>(out, in, count); }
 
@@ -193,4 +203,18 @@ void idctBlocksRowMajor(double *out, const double *coef, const double *table, st
   idctEach<true>(out, coef, table, count);
 }
 
-}  // namespace blockdct::kernels::avx2
+}  // namespace
+
+extern const Kernel avx2 = {"avx2", runs, fdctBlocks, idctBlocks, fdctBlocksRowMajor, idctBlocksRowMajor};
+
+}  // namespace blockdct::kernels
+
+BLOCKDCT_AVX2_END
+
+#else
+
+namespace blockdct::kernels {
+extern const Kernel avx2 = {"avx2", nullptr, nullptr, nullptr, nullptr, nullptr};
+}  // namespace blockdct::kernels
+
+#endif

@@ -3,14 +3,12 @@
 // block is the same block with its runs read and written in the other places.
 #include <array>
 
+#include "block.h"
 #include "block_runs.h"
-#include "block_transform.h"
 #include "butterflies.h"
 #include "kernel.h"
 
-BLOCKDCT_DECLARE_KERNEL(portable)
-
-namespace blockdct::kernels::portable {
+namespace blockdct::kernels {
 namespace {
 
 // A quantisation table truncated to 32-bit words, once for any number of blocks.
@@ -94,7 +92,7 @@ void idctEach(double *out, const double *coef, const double *table, std::size_t 
   for (std::size_t b = 0; b < count; ++b) idctBlock<Layout>(out + b * kBlockValues, coef + b * kBlockValues, q);
 }
 
-}  // namespace
+bool runs() { return true; }
 
 void fdctBlocks(double *out, const double *in, std::size_t count) { fdctEach<ColumnMajor>(out, in, count); }
 
@@ -108,4 +106,8 @@ void idctBlocksRowMajor(double *out, const double *coef, const double *table, st
   idctEach<RowMajor>(out, coef, table, count);
 }
 
-}  // namespace blockdct::kernels::portable
+}  // namespace
+
+extern const Kernel portable = {"portable", runs, fdctBlocks, idctBlocks, fdctBlocksRowMajor, idctBlocksRowMajor};
+
+}  // namespace blockdct::kernels
