@@ -1,10 +1,11 @@
 // Nanoseconds per block of the transforms, single and batched (on Blocks and on row-major
-// blocks), beside the floor (memcpy of the same bytes), the portable kernel and a
-// straightforward double-precision DCT.
-// After the run it prints the ratios to memcpy and whether each target is met.
+// blocks), beside the floors (memcpy of the same bytes, and a copy with streaming stores),
+// the portable kernel and a straightforward double-precision DCT; then the codec layer.
+// After the run it prints the ratios to the floors and whether each target is met.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <emmintrin.h>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -87,7 +88,14 @@ void doubleDct(double *out, const double *in, bool inverse) {
     }
 }
 
-enum class Variant { Memcpy, Single, Batch, RowMajor, Portable, Double };
+enum class Variant { Memcpy, Single, Batch, RowMajor, Portable, Double, Stream };
+
+// The floor of a transform whose output goes past the caches: the same bytes copied with
+// streaming stores (SSE2, which every x86-64 processor has).
+void streamCopy(double *out, const double *in, std::size_t n) {
+  for (std::size_t i = 0; i < n; i += 2) _mm_stream_pd(out + i, _mm_loadu_pd(in + i));
+  _mm_sfence();
+}
 
 void run(benchmark::State &state, Workload w, Variant v) {
   const auto blocks = static_cast<std::size_t>(state.range(0));
@@ -114,6 +122,7 @@ void run(benchmark::State &state, Workload w, Variant v) {
         forward ? kernels::portable.fdctBlocks(out, in, blocks)
                 : kernels::portable.idctBlocks(out, in, d.table.data(), blocks);
         break;
+      case Variant::Stream: streamCopy(out, in, blocks * kBlockValues); break;
       case Variant::Double:
         for (std::size_t b = 0; b < blocks; ++b) doubleDct(out + 64 * b, in + 64 * b, !forward);
         break;
@@ -129,7 +138,7 @@ const char *workloadName(Workload w) {
   return w == Workload::Fdct ? "fdct" : w == Workload::IdctSparse ? "idct_sparse" : "idct_dense";
 }
 const char *variantName(Variant v) {
-  const char *names[] = {"memcpy", "single", "batch", "row_major", "portable", "double"};
+  const char *names[] = {"memcpy", "single", "batch", "row_major", "portable", "double", "stream"};
   return names[static_cast<int>(v)];
 }
 
@@ -196,8 +205,8 @@ void runCodec(benchmark::State &state, bool encode, bool columnMajor) {
 
 int main(int argc, char **argv) {
   const Workload workloads[] = {Workload::Fdct, Workload::IdctSparse, Workload::IdctDense};
-  const Variant variants[] = {Variant::Memcpy,   Variant::Single,   Variant::Batch,
-                              Variant::RowMajor, Variant::Portable, Variant::Double};
+  const Variant variants[] = {Variant::Memcpy,   Variant::Single,   Variant::Batch,  Variant::RowMajor,
+                              Variant::Portable, Variant::Double, Variant::Stream};
   for (Workload w : workloads)
     for (Variant v : variants)
       for (std::size_t blocks : kSizes)
@@ -216,20 +225,24 @@ int main(int argc, char **argv) {
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
-  std::printf("\nkernel: %s\n", kernels::best().name);
-  std::printf("%-12s %8s %9s %9s %9s %9s %9s %9s %12s %12s\n", "workload", "blocks", "memcpy", "single", "batch",
-              "row_major", "portable", "double", "batch/memcpy", "row/memcpy");
+  std::printf("\nkernel: %s; fastest of 5 repetitions\n", kernels::best().name);
+  std::printf("%-12s %8s %7s %7s %7s %7s %9s %8s %7s  %s\n", "workload", "blocks", "memcpy", "stream", "single",
+              "batch", "row_major", "portable", "double", "batch, row_major against the target");
+  // At image size the floor is the streaming copy, and the target 1.35 of it; in cache it
+  // is memcpy, and the target 3.0 of it (the figures before the streaming stores: batch /
+  // memcpy 2.56 to 3.54 at 1,024 blocks).
   bool met = true;
   for (Workload w : workloads)
     for (std::size_t blocks : kSizes) {
-      double ns[6];
+      double ns[7];
       for (Variant v : variants) ns[static_cast<int>(v)] = collector.nsPerBlock[key(w, v, blocks)];
-      const double ratio = ns[2] / ns[0], rowRatio = ns[3] / ns[0];
-      const double target = blocks >= 262144 ? 1.5 : 3.0;
+      const bool large = blocks >= 262144;
+      const double floor = large ? ns[6] : ns[0], target = large ? 1.35 : 3.0;
+      const double ratio = ns[2] / floor, rowRatio = ns[3] / floor;
       met = met && ratio <= target && rowRatio <= target;
-      std::printf("%-12s %8zu %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %8.2f %s %.1f %8.2f %s %.1f\n", workloadName(w),
-                  blocks, ns[0], ns[1], ns[2], ns[3], ns[4], ns[5], ratio, ratio <= target ? "<=" : "> ", target,
-                  rowRatio, rowRatio <= target ? "<=" : "> ", target);
+      std::printf("%-12s %8zu %7.1f %7.1f %7.1f %7.1f %9.1f %8.1f %7.1f  %.2f, %.2f of %s (target %.2f: %s)\n",
+                  workloadName(w), blocks, ns[0], ns[6], ns[1], ns[2], ns[3], ns[4], ns[5], ratio, rowRatio,
+                  large ? "stream" : "memcpy", target, ratio <= target && rowRatio <= target ? "met" : "missed");
     }
   std::printf("(ns per block) targets %s\n", met ? "met" : "MISSED");
   // A megapixel is 15625 blocks of 64 samples.

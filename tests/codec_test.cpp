@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codec.h"
+#include "dispatch.h"
 #include "reference_transforms.h"
 
 namespace blockdct::testing {
@@ -119,6 +120,23 @@ Table ramp(double first, double step) {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+class Codec : public ::testing::TestWithParam<const kernels::Kernel *> {
+ protected:
+  const kernels::Kernel &kernel() const { return *GetParam(); }
+};
+
+std::vector<const kernels::Kernel *> availableKernels() {
+  std::vector<const kernels::Kernel *> found;
+  for (const kernels::Kernel *k : kernels::kKernels)
+    if (kernels::available(*k)) found.push_back(k);
+  return found;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Codec, ::testing::ValuesIn(availableKernels()),
+                         [](const ::testing::TestParamInfo<const kernels::Kernel *> &param) {
+                           return std::string(param.param->name);
+                         });
+
 struct EncodeCase {
   const char *name;
   std::size_t h, w, c;
@@ -134,6 +152,7 @@ std::vector<EncodeCase> encodeCases() {
       {"odd 7x9 colour", 7, 9, 3, Fill::Random, ramp(2, 1)},
       {"multiple 32x48 colour", 32, 48, 3, Fill::Random, ramp(1, 1)},
       {"wide 9x300 (chunks)", 9, 300, 1, Fill::Random, ramp(1, 1)},
+      {"tall 300x9 (chunks down the columns)", 300, 9, 1, Fill::Random, ramp(3, 2)},
       {"wide 17x521 two channels", 17, 521, 2, Fill::Stripes, constant(1)},
       {"white, all ones", 24, 24, 1, Fill::White, constant(1)},
       {"black, all ones", 5, 30, 1, Fill::Black, constant(1)},
@@ -147,17 +166,17 @@ std::vector<EncodeCase> encodeCases() {
   };
 }
 
-TEST(Codec, EncodeEqualsTheComposedChainInBothLayouts) {
+TEST_P(Codec, EncodeEqualsTheComposedChainInBothLayouts) {
   for (const EncodeCase &t : encodeCases()) {
     SCOPED_TRACE(t.name);
     const Image im = makeImage(t.h, t.w, t.c, t.fill, static_cast<unsigned>(t.h * 1000 + t.w));
     const std::vector<double> expected = modelEncode(im, t.q);
 
     std::vector<std::int16_t> octave(expected.size(), -1);
-    encodeImage(octave.data(), columnMajorStack(t.h, t.w), im.v.data(), columnMajorImage(t.h, t.w, t.c), t.q.data(), 1);
+    encodeImage(kernel(), octave.data(), columnMajorStack(t.h, t.w), im.v.data(), columnMajorImage(t.h, t.w, t.c), t.q.data(), 1);
     const std::vector<std::uint8_t> rm = rowMajor(im);
     std::vector<std::int16_t> numpy(expected.size(), -1);
-    encodeImage(numpy.data(), rowMajorStack(t.h, t.w, t.c), rm.data(), rowMajorImage(t.h, t.w, t.c), t.q.data(), 1);
+    encodeImage(kernel(), numpy.data(), rowMajorStack(t.h, t.w, t.c), rm.data(), rowMajorImage(t.h, t.w, t.c), t.q.data(), 1);
 
     std::size_t wrong = 0;
     for (std::size_t ch = 0; ch < t.c; ++ch)
@@ -178,7 +197,7 @@ TEST(Codec, EncodeEqualsTheComposedChainInBothLayouts) {
 
 // A view with negative steps: the image mirrored left to right and upside down, read in
 // place, encodes as the mirrored image itself.
-TEST(Codec, EncodeReadsAnyStepsIncludingNegative) {
+TEST_P(Codec, EncodeReadsAnyStepsIncludingNegative) {
   const Image im = makeImage(11, 19, 2, Fill::Random, 7);
   Image mirrored = im;
   for (std::size_t ch = 0; ch < im.c; ++ch)
@@ -191,7 +210,7 @@ TEST(Codec, EncodeReadsAnyStepsIncludingNegative) {
   view.colStep = -view.colStep;
   const std::uint8_t *last = &im.v[(im.h - 1) + im.h * (im.w - 1)];
   std::vector<std::int16_t> got(expected.size());
-  encodeImage(got.data(), columnMajorStack(im.h, im.w), last, view, q.data(), 1);
+  encodeImage(kernel(), got.data(), columnMajorStack(im.h, im.w), last, view, q.data(), 1);
   EXPECT_EQ(std::vector<double>(got.begin(), got.end()), expected);
 }
 
@@ -221,6 +240,7 @@ std::vector<DecodeCase> decodeCases() {
       {"odd 7x9 colour", 7, 9, 3, ramp(2, 1), sparseDc},
       {"multiple 32x48 colour", 32, 48, 3, constant(1), small},
       {"wide 9x300 (chunks)", 9, 300, 1, constant(16), sparseDc},
+      {"tall 300x9 (chunks down the columns)", 300, 9, 2, ramp(1, 2), small},
       {"all 255", 40, 33, 1, constant(255), small},
       {"entries up to 65535", 19, 19, 2, ramp(65535 - 63 * 1000, 1000), small},
       {"int16 extremes", 24, 17, 1, ramp(1, 1), int16Extremes},
@@ -228,7 +248,7 @@ std::vector<DecodeCase> decodeCases() {
   };
 }
 
-TEST(Codec, DecodeEqualsTheComposedChainInBothLayouts) {
+TEST_P(Codec, DecodeEqualsTheComposedChainInBothLayouts) {
   for (const DecodeCase &t : decodeCases()) {
     SCOPED_TRACE(t.name);
     const Image shape{t.h, t.w, t.c, {}};
@@ -247,9 +267,9 @@ TEST(Codec, DecodeEqualsTheComposedChainInBothLayouts) {
               numpy16[numpyIndex(shape, br, bc, ch, r, c)] = octave16[octaveIndex(shape, br, bc, ch, r, c)];
 
     std::vector<std::uint8_t> gotOctave(expected.size(), 7), gotNumpy(expected.size(), 7);
-    decodeImage(gotOctave.data(), columnMajorImage(t.h, t.w, t.c), octave16.data(), columnMajorStack(t.h, t.w),
+    decodeImage(kernel(), gotOctave.data(), columnMajorImage(t.h, t.w, t.c), octave16.data(), columnMajorStack(t.h, t.w),
                 t.q.data(), 1);
-    decodeImage(gotNumpy.data(), rowMajorImage(t.h, t.w, t.c), numpy16.data(), rowMajorStack(t.h, t.w, t.c),
+    decodeImage(kernel(), gotNumpy.data(), rowMajorImage(t.h, t.w, t.c), numpy16.data(), rowMajorStack(t.h, t.w, t.c),
                 t.q.data(), 1);
     EXPECT_EQ(gotOctave, expected) << "int16, column-major";
     Image back{t.h, t.w, t.c, expected};
@@ -259,7 +279,7 @@ TEST(Codec, DecodeEqualsTheComposedChainInBothLayouts) {
 
 // Double coefficients go in as they are: values beyond 16 bits, fractions and NaN take
 // the inverse transform's own conversion, as the model has it.
-TEST(Codec, DecodeOfDoublesTakesEveryValueAsTheTransformDoes) {
+TEST_P(Codec, DecodeOfDoublesTakesEveryValueAsTheTransformDoes) {
   const DecodeCase cases[] = {
       {"beyond 16 bits, NaN, fractions", 21, 30, 2, ramp(1, 1), beyond16Bits},
       {"beyond 16 bits, large table", 16, 9, 1, constant(65535), beyond16Bits},
@@ -273,13 +293,13 @@ TEST(Codec, DecodeOfDoublesTakesEveryValueAsTheTransformDoes) {
     for (std::size_t k = 0; k < coef.size(); ++k) coef[k] = t.value(k, rng);
     const std::vector<std::uint8_t> expected = modelDecode(shape, coef, t.q);
     std::vector<std::uint8_t> got(expected.size(), 7);
-    decodeImage(got.data(), columnMajorImage(t.h, t.w, t.c), coef.data(), columnMajorStack(t.h, t.w), t.q.data(), 1);
+    decodeImage(kernel(), got.data(), columnMajorImage(t.h, t.w, t.c), coef.data(), columnMajorStack(t.h, t.w), t.q.data(), 1);
     EXPECT_EQ(got, expected);
   }
 }
 
 // A table per plane: plane ch is quantised and dequantised with table ch, in both layouts.
-TEST(Codec, EachPlaneTakesItsOwnTable) {
+TEST_P(Codec, EachPlaneTakesItsOwnTable) {
   const std::vector<Table> tables = {ramp(1, 1), constant(7), ramp(65535 - 63 * 1000, 1000)};
   const Image im = makeImage(13, 27, 3, Fill::Random, 11);
   const std::vector<double> expected = modelEncode(im, tables);
@@ -287,12 +307,12 @@ TEST(Codec, EachPlaneTakesItsOwnTable) {
   for (const Table &t : tables) packed.insert(packed.end(), t.begin(), t.end());
 
   std::vector<std::int16_t> octave(expected.size(), -1);
-  encodeImage(octave.data(), columnMajorStack(im.h, im.w), im.v.data(), columnMajorImage(im.h, im.w, im.c),
+  encodeImage(kernel(), octave.data(), columnMajorStack(im.h, im.w), im.v.data(), columnMajorImage(im.h, im.w, im.c),
               packed.data(), 3);
   EXPECT_EQ(std::vector<double>(octave.begin(), octave.end()), expected) << "encode, column-major";
   std::vector<std::int16_t> numpy(expected.size(), -1);
   const std::vector<std::uint8_t> rm = rowMajor(im);
-  encodeImage(numpy.data(), rowMajorStack(im.h, im.w, im.c), rm.data(), rowMajorImage(im.h, im.w, im.c), packed.data(),
+  encodeImage(kernel(), numpy.data(), rowMajorStack(im.h, im.w, im.c), rm.data(), rowMajorImage(im.h, im.w, im.c), packed.data(),
               3);
   for (std::size_t ch = 0; ch < im.c; ++ch)
     for (std::size_t br = 0; br < tiles(im.h); ++br)
@@ -303,22 +323,22 @@ TEST(Codec, EachPlaneTakesItsOwnTable) {
 
   const std::vector<std::uint8_t> back = modelDecode(im, expected, tables);
   std::vector<std::uint8_t> got(back.size(), 7);
-  decodeImage(got.data(), columnMajorImage(im.h, im.w, im.c), octave.data(), columnMajorStack(im.h, im.w),
+  decodeImage(kernel(), got.data(), columnMajorImage(im.h, im.w, im.c), octave.data(), columnMajorStack(im.h, im.w),
               packed.data(), 3);
   EXPECT_EQ(got, back) << "decode, column-major";
 }
 
 // An image without samples reads and writes nothing, however long its other side: the
 // layouts of such images are computed without overflow (UBSan checks).
-TEST(Codec, AnEmptyImageTouchesNothing) {
+TEST_P(Codec, AnEmptyImageTouchesNothing) {
   const double q[64] = {1};
   const std::size_t huge = std::size_t{1} << (sizeof(std::size_t) * 8 - 4);
   for (const ImageLayout &l : {columnMajorImage(0, 5, 1), columnMajorImage(5, 0, 3), rowMajorImage(0, 0, 1),
                                columnMajorImage(huge, 0, 1), columnMajorImage(0, huge, 3), rowMajorImage(huge, 0, 2),
                                rowMajorImage(0, huge, huge)}) {
     for (const StackLayout &s : {columnMajorStack(l.height, l.width), rowMajorStack(l.height, l.width, l.channels)}) {
-      encodeImage(nullptr, s, nullptr, l, q, 1);
-      decodeImage(nullptr, l, static_cast<const std::int16_t *>(nullptr), s, q, 1);
+      encodeImage(kernel(), nullptr, s, nullptr, l, q, 1);
+      decodeImage(kernel(), nullptr, l, static_cast<const std::int16_t *>(nullptr), s, q, 1);
     }
   }
   SUCCEED();

@@ -129,6 +129,32 @@ std::string nameOf(const ::testing::TestParamInfo<Distribution> &info) { return 
 INSTANTIATE_TEST_SUITE_P(Distributions, ForwardReference, ::testing::ValuesIn(kForward), nameOf);
 INSTANTIATE_TEST_SUITE_P(Distributions, InverseReference, ::testing::ValuesIn(kInverse), nameOf);
 
+// Batches as large as the kernels write past the caches (kernels_avx2.cpp streams from
+// 131,072 blocks on), out of place and in place, aligned and not: every route still gives
+// the model's bits.
+TEST(EveryRoute, LargeBatchesGiveTheModelsBits) {
+  constexpr std::size_t kLarge = 131072 + 3;
+  Rng rng(17);
+  const std::vector<double> in = makeBlocks(rng, kForward[0].block, kLarge);
+  std::vector<double> expected(in.size());
+  for (std::size_t b = 0; b < kLarge; ++b) reference::fdct(&expected[64 * b], &in[64 * b]);
+  // One double more, so that the output may start 8 bytes into the array.
+  std::vector<double> got(in.size() + 1);
+  for (const ForwardRoute &route : forwardRoutes()) {
+    if (route.name == "fdctBlock") continue;  // one block per call
+    const std::vector<double> routeIn = inOrder(route.order, in);
+    for (std::size_t shift : {0, 1}) {
+      route.call(got.data() + shift, routeIn.data(), kLarge);
+      const std::vector<double> result(got.begin() + static_cast<std::ptrdiff_t>(shift),
+                                       got.begin() + static_cast<std::ptrdiff_t>(shift + in.size()));
+      if (!sameBits(inOrder(route.order, result), expected, route.name + ", out of place", in, nullptr)) break;
+    }
+    std::vector<double> inPlace = routeIn;
+    route.call(inPlace.data(), inPlace.data(), kLarge);
+    sameBits(inOrder(route.order, inPlace), expected, route.name + ", in place", in, nullptr);
+  }
+}
+
 // No blocks: nothing is read or written.
 TEST(EveryRoute, NoBlocksWriteNothing) {
   const Values table = filled(1);

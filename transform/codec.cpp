@@ -1,18 +1,26 @@
-// The codec path between images and coefficient stacks, a block row at a time. A run of
-// up to kChunk blocks of one block row is gathered into a column-major scratch, which the
-// batch transform works on in place, and then scattered to where the layout says.
+// The codec path between images and coefficient stacks, a run of blocks at a time: up to
+// kChunk blocks along the block grid's axis that the stack holds closest are gathered as
+// 8-bit samples (or 16-bit coefficients) in the kernels' block order, go through the
+// kernel's fused entry point, and are scattered to where the layouts say; a run whose
+// blocks lie one after another in the stack in that order is read or written in place.
 #include "codec.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "block_transform.h"
+#include "dispatch.h"
+#include "fixed_point.h"
+#include "quantise.h"
 
 namespace blockdct {
 namespace {
 
-// Blocks per pass through the scratch: 16 KiB of doubles, which stays in the first-level
-// cache between the gather, the transform and the scatter.
+// Blocks per run: the scratch (6 KiB, and 16 KiB of doubles for a table that is not of
+// whole numbers) stays in the first-level cache between the gather, the kernel and the
+// scatter.
 constexpr std::size_t kChunk = 32;
 
 constexpr std::size_t kMaxStep = static_cast<std::size_t>(PTRDIFF_MAX);
@@ -54,42 +62,205 @@ std::int16_t quantise(double y, double divisor) {
   return static_cast<std::int16_t>(whole + (fraction >= 0.5) - (fraction <= -0.5));
 }
 
-template <class Coef>
-void decodeAny(std::uint8_t *image, const ImageLayout &layout, const Coef *coef, const StackLayout &stack,
-               const double *tables, std::size_t tableCount) {
-  if (layout.height == 0 || layout.width == 0) return;
+// The block order of a stack's blocks, and of the kernels' blocks that stand for them.
+enum class Order { Column, Row, Other };
+
+Order blockOrder(const StackLayout &stack) {
+  if (stack.rowStep == 1 && stack.colStep == 8) return Order::Column;
+  if (stack.rowStep == 8 && stack.colStep == 1) return Order::Row;
+  return Order::Other;
+}
+
+// Storage index of (r, c) in a kernel's block: r + 8c in Block order, 8r + c row-major.
+std::size_t at(bool rowMajor, std::size_t r, std::size_t c) { return rowMajor ? 8 * r + c : r + 8 * c; }
+
+// The walk over one plane's block grid: the inner loop goes along the grid's axis whose
+// blocks lie closer together in the stack, so that column-major stacks (Octave's) are
+// read and written in sequence as row-major ones are; it takes runs of up to kChunk
+// blocks, each through the kernels at once.
+struct Walk {
+  std::size_t blockRows, blockCols;
+  bool alongColumns;  // the inner loop steps the block row br
+  std::ptrdiff_t innerStep;
+
+  Walk(const ImageLayout &layout, const StackLayout &stack)
+      : blockRows(tilesAlong(layout.height)), blockCols(tilesAlong(layout.width)) {
+    const auto magnitude = [](std::ptrdiff_t x) {
+      return x < 0 ? 0 - static_cast<std::size_t>(x) : static_cast<std::size_t>(x);
+    };
+    alongColumns = magnitude(stack.blockRowStep) < magnitude(stack.blockColStep);
+    innerStep = alongColumns ? stack.blockRowStep : stack.blockColStep;
+  }
+  std::size_t outer() const { return alongColumns ? blockCols : blockRows; }
+  std::size_t inner() const { return alongColumns ? blockRows : blockCols; }
+  // Block row and column of block i of the inner run of outer index o.
+  std::size_t br(std::size_t o, std::size_t i) const { return alongColumns ? i : o; }
+  std::size_t bc(std::size_t o, std::size_t i) const { return alongColumns ? o : i; }
+};
+
+// Tile (br, bc) of a plane, padded by its last row and column, as a kernel's block of
+// samples. Runs of 8 samples that lie next to each other in the image are copied whole.
+void gatherTile(std::uint8_t *dst, bool rowMajor, const std::uint8_t *plane, const ImageLayout &layout,
+                std::size_t br, std::size_t bc) {
+  std::ptrdiff_t rowOffsets[8], colOffsets[8];
+  tileOffsets(rowOffsets, br, layout.height, layout.rowStep);
+  tileOffsets(colOffsets, bc, layout.width, layout.colStep);
+  const bool fullColumns = 8 * br + 8 <= layout.height, fullRows = 8 * bc + 8 <= layout.width;
+  if (!rowMajor && layout.rowStep == 1 && fullColumns) {
+    for (std::size_t c = 0; c < 8; ++c) std::memcpy(dst + 8 * c, plane + rowOffsets[0] + colOffsets[c], 8);
+  } else if (rowMajor && layout.colStep == 1 && fullRows) {
+    for (std::size_t r = 0; r < 8; ++r) std::memcpy(dst + 8 * r, plane + rowOffsets[r] + colOffsets[0], 8);
+  } else {
+    for (std::size_t c = 0; c < 8; ++c)
+      for (std::size_t r = 0; r < 8; ++r) dst[at(rowMajor, r, c)] = plane[rowOffsets[r] + colOffsets[c]];
+  }
+}
+
+// A kernel's block of samples into tile (br, bc) of a plane, cropped to the image.
+void scatterTile(std::uint8_t *plane, const ImageLayout &layout, const std::uint8_t *src, bool rowMajor,
+                 std::size_t br, std::size_t bc) {
+  std::ptrdiff_t rowOffsets[8], colOffsets[8];
+  tileOffsets(rowOffsets, br, layout.height, layout.rowStep);
+  tileOffsets(colOffsets, bc, layout.width, layout.colStep);
+  const std::size_t rows = std::min<std::size_t>(8, layout.height - 8 * br);
+  const std::size_t cols = std::min<std::size_t>(8, layout.width - 8 * bc);
+  if (!rowMajor && layout.rowStep == 1 && rows == 8) {
+    for (std::size_t c = 0; c < cols; ++c) std::memcpy(plane + rowOffsets[0] + colOffsets[c], src + 8 * c, 8);
+  } else if (rowMajor && layout.colStep == 1 && cols == 8) {
+    for (std::size_t r = 0; r < rows; ++r) std::memcpy(plane + rowOffsets[r] + colOffsets[0], src + 8 * r, 8);
+  } else {
+    for (std::size_t c = 0; c < cols; ++c)
+      for (std::size_t r = 0; r < rows; ++r) plane[rowOffsets[r] + colOffsets[c]] = src[at(rowMajor, r, c)];
+  }
+}
+
+// The positions of Block order in row-major order: entry k of a row-major block is
+// entry kTransposed[k] of the Block.
+struct Transposed {
+  std::uint8_t index[kBlockValues];
+  constexpr Transposed() : index() {
+    for (std::size_t r = 0; r < 8; ++r)
+      for (std::size_t c = 0; c < 8; ++c) index[8 * r + c] = static_cast<std::uint8_t>(r + 8 * c);
+  }
+};
+constexpr Transposed kTransposed;
+
+// One plane through the fused kernels: a table of whole numbers 1..65535.
+void encodePlaneFused(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack,
+                      const std::uint8_t *plane, const ImageLayout &layout, const double *table) {
+  const Order order = blockOrder(stack);
+  const bool rowMajor = order == Order::Row;
+  const QuantTable q = quantTable(table, rowMajor ? kTransposed.index : nullptr);
+  const auto encode = rowMajor ? kernel.encodeBlocksRowMajor : kernel.encodeBlocks;
+  const Walk walk(layout, stack);
+  // Straight into the stack where a run's blocks lie one after another in the kernel's order.
+  const bool direct = order != Order::Other && walk.innerStep == static_cast<std::ptrdiff_t>(kBlockValues);
+  alignas(64) std::uint8_t samples[kChunk * kBlockValues];
+  alignas(64) std::int16_t scratch[kChunk * kBlockValues];
+  for (std::size_t o = 0; o < walk.outer(); ++o)
+    for (std::size_t first = 0; first < walk.inner(); first += kChunk) {
+      const std::size_t count = std::min(kChunk, walk.inner() - first);
+      for (std::size_t i = 0; i < count; ++i)
+        gatherTile(samples + kBlockValues * i, rowMajor, plane, layout, walk.br(o, first + i), walk.bc(o, first + i));
+      std::int16_t *firstBlock = coef + blockOffset(stack, walk.br(o, first), walk.bc(o, first), 0);
+      if (direct) {
+        encode(firstBlock, samples, count, q);
+        continue;
+      }
+      encode(scratch, samples, count, q);
+      for (std::size_t i = 0; i < count; ++i) {
+        std::int16_t *dst = coef + blockOffset(stack, walk.br(o, first + i), walk.bc(o, first + i), 0);
+        const std::int16_t *src = scratch + kBlockValues * i;
+        for (std::ptrdiff_t c = 0; c < 8; ++c)
+          for (std::ptrdiff_t r = 0; r < 8; ++r)
+            dst[r * stack.rowStep + c * stack.colStep] =
+                src[at(rowMajor, static_cast<std::size_t>(r), static_cast<std::size_t>(c))];
+      }
+    }
+}
+
+// One plane with any other table, by the host's rule in double.
+void encodePlaneDouble(std::int16_t *coef, const StackLayout &stack, const std::uint8_t *plane,
+                       const ImageLayout &layout, const double *table) {
   const std::size_t blockRows = tilesAlong(layout.height);
   const std::size_t blockCols = tilesAlong(layout.width);
   alignas(64) double scratch[kChunk * kBlockValues];
+  // 8 * q is exact for any table entry short of the largest doubles, as the host's 8 * Q.
+  double divisors[kBlockValues];
+  for (std::size_t k = 0; k < kBlockValues; ++k) divisors[k] = 8.0 * table[k];
+  for (std::size_t br = 0; br < blockRows; ++br) {
+    std::ptrdiff_t rowOffsets[8];
+    tileOffsets(rowOffsets, br, layout.height, layout.rowStep);
+    for (std::size_t first = 0; first < blockCols; first += kChunk) {
+      const std::size_t count = std::min(kChunk, blockCols - first);
+      for (std::size_t b = 0; b < count; ++b) {
+        std::ptrdiff_t colOffsets[8];
+        tileOffsets(colOffsets, first + b, layout.width, layout.colStep);
+        double *dst = scratch + kBlockValues * b;
+        for (std::size_t c = 0; c < 8; ++c)
+          for (std::size_t r = 0; r < 8; ++r)
+            dst[r + 8 * c] = static_cast<double>(plane[rowOffsets[r] + colOffsets[c]]) - 128.0;
+      }
+      fdctBlocks(scratch, scratch, count);
+      for (std::size_t b = 0; b < count; ++b) {
+        std::int16_t *dst = coef + blockOffset(stack, br, first + b, 0);
+        const double *src = scratch + kBlockValues * b;
+        for (std::ptrdiff_t c = 0; c < 8; ++c)
+          for (std::ptrdiff_t r = 0; r < 8; ++r)
+            dst[r * stack.rowStep + c * stack.colStep] = quantise(src[r + 8 * c], divisors[r + 8 * c]);
+      }
+    }
+  }
+}
+
+// A coefficient as the inverse transform reads it: its low 16 bits, after truncation for
+// doubles.
+std::int16_t coefficientWord(std::int16_t c) { return c; }
+std::int16_t coefficientWord(double c) {
+  return static_cast<std::int16_t>(lowSigned16(Wrap32(truncToInt(c))).value());
+}
+
+template <class Coef>
+void decodeAny(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout, const Coef *coef,
+               const StackLayout &stack, const double *tables, std::size_t tableCount) {
+  if (layout.height == 0 || layout.width == 0) return;
+  const Order order = blockOrder(stack);
+  const bool rowMajor = order == Order::Row;
+  const auto decode = rowMajor ? kernel.decodeBlocksRowMajor : kernel.decodeBlocks;
+  const Walk walk(layout, stack);
+  // Read straight from the stack where a run's int16 blocks lie one after another.
+  const bool direct = std::is_same<Coef, std::int16_t>::value && order != Order::Other &&
+                      walk.innerStep == static_cast<std::ptrdiff_t>(kBlockValues);
+  alignas(64) std::int16_t words[kChunk * kBlockValues];
+  alignas(64) std::uint8_t samples[kChunk * kBlockValues];
   for (std::size_t ch = 0; ch < layout.channels; ++ch) {
     std::uint8_t *plane = image + signedSize(ch) * layout.channelStep;
     const double *table = planeTable(tables, tableCount, ch);
-    for (std::size_t br = 0; br < blockRows; ++br) {
-      const std::size_t rows = std::min<std::size_t>(8, layout.height - 8 * br);
-      std::ptrdiff_t rowOffsets[8];
-      tileOffsets(rowOffsets, br, layout.height, layout.rowStep);
-      for (std::size_t first = 0; first < blockCols; first += kChunk) {
-        const std::size_t count = std::min(kChunk, blockCols - first);
-        for (std::size_t b = 0; b < count; ++b) {
-          const Coef *src = coef + blockOffset(stack, br, first + b, ch);
-          double *dst = scratch + kBlockValues * b;
-          for (std::ptrdiff_t c = 0; c < 8; ++c)
-            for (std::ptrdiff_t r = 0; r < 8; ++r)
-              dst[r + 8 * c] = static_cast<double>(src[r * stack.rowStep + c * stack.colStep]);
+    std::int32_t q[kBlockValues];
+    for (std::size_t k = 0; k < kBlockValues; ++k) q[k] = truncToInt(table[rowMajor ? kTransposed.index[k] : k]);
+    const Coef *planeCoef = coef + signedSize(ch) * stack.channelStep;
+    for (std::size_t o = 0; o < walk.outer(); ++o)
+      for (std::size_t first = 0; first < walk.inner(); first += kChunk) {
+        const std::size_t count = std::min(kChunk, walk.inner() - first);
+        const Coef *firstBlock = planeCoef + blockOffset(stack, walk.br(o, first), walk.bc(o, first), 0);
+        const std::int16_t *in = words;
+        if constexpr (std::is_same<Coef, std::int16_t>::value) {
+          if (direct) in = firstBlock;
         }
-        idctBlocks(scratch, scratch, table, count);
-        for (std::size_t b = 0; b < count; ++b) {
-          const std::size_t bc = first + b;
-          const std::size_t cols = std::min<std::size_t>(8, layout.width - 8 * bc);
-          std::ptrdiff_t colOffsets[8];
-          tileOffsets(colOffsets, bc, layout.width, layout.colStep);
-          const double *src = scratch + kBlockValues * b;
-          for (std::size_t c = 0; c < cols; ++c)
-            for (std::size_t r = 0; r < rows; ++r)
-              plane[rowOffsets[r] + colOffsets[c]] = static_cast<std::uint8_t>(src[r + 8 * c]);
-        }
+        if (in == words)
+          for (std::size_t i = 0; i < count; ++i) {
+            const Coef *src = planeCoef + blockOffset(stack, walk.br(o, first + i), walk.bc(o, first + i), 0);
+            std::int16_t *dst = words + kBlockValues * i;
+            for (std::ptrdiff_t c = 0; c < 8; ++c)
+              for (std::ptrdiff_t r = 0; r < 8; ++r)
+                dst[at(rowMajor, static_cast<std::size_t>(r), static_cast<std::size_t>(c))] =
+                    coefficientWord(src[r * stack.rowStep + c * stack.colStep]);
+          }
+        decode(samples, in, count, q);
+        for (std::size_t i = 0; i < count; ++i)
+          scatterTile(plane, layout, samples + kBlockValues * i, rowMajor, walk.br(o, first + i),
+                      walk.bc(o, first + i));
       }
-    }
   }
 }
 
@@ -115,52 +286,43 @@ StackLayout rowMajorStack(std::size_t height, std::size_t width, std::size_t cha
   return {stepProduct(blockCol, tilesAlong(width)), signedSize(blockCol), 64, 8, 1};
 }
 
-void encodeImage(std::int16_t *coef, const StackLayout &stack, const std::uint8_t *image,
-                 const ImageLayout &layout, const double *tables, std::size_t tableCount) {
+void encodeImage(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack,
+                 const std::uint8_t *image, const ImageLayout &layout, const double *tables, std::size_t tableCount) {
   if (layout.height == 0 || layout.width == 0) return;
-  const std::size_t blockRows = tilesAlong(layout.height);
-  const std::size_t blockCols = tilesAlong(layout.width);
-  alignas(64) double scratch[kChunk * kBlockValues];
   for (std::size_t ch = 0; ch < layout.channels; ++ch) {
     const std::uint8_t *plane = image + signedSize(ch) * layout.channelStep;
-    // 8 * q is exact for any table entry short of the largest doubles, as the host's 8 * Q.
+    std::int16_t *planeCoef = coef + signedSize(ch) * stack.channelStep;
     const double *table = planeTable(tables, tableCount, ch);
-    double divisors[kBlockValues];
-    for (std::size_t k = 0; k < kBlockValues; ++k) divisors[k] = 8.0 * table[k];
-    for (std::size_t br = 0; br < blockRows; ++br) {
-      std::ptrdiff_t rowOffsets[8];
-      tileOffsets(rowOffsets, br, layout.height, layout.rowStep);
-      for (std::size_t first = 0; first < blockCols; first += kChunk) {
-        const std::size_t count = std::min(kChunk, blockCols - first);
-        for (std::size_t b = 0; b < count; ++b) {
-          std::ptrdiff_t colOffsets[8];
-          tileOffsets(colOffsets, first + b, layout.width, layout.colStep);
-          double *dst = scratch + kBlockValues * b;
-          for (std::size_t c = 0; c < 8; ++c)
-            for (std::size_t r = 0; r < 8; ++r)
-              dst[r + 8 * c] = static_cast<double>(plane[rowOffsets[r] + colOffsets[c]]) - 128.0;
-        }
-        fdctBlocks(scratch, scratch, count);
-        for (std::size_t b = 0; b < count; ++b) {
-          std::int16_t *dst = coef + blockOffset(stack, br, first + b, ch);
-          const double *src = scratch + kBlockValues * b;
-          for (std::ptrdiff_t c = 0; c < 8; ++c)
-            for (std::ptrdiff_t r = 0; r < 8; ++r)
-              dst[r * stack.rowStep + c * stack.colStep] = quantise(src[r + 8 * c], divisors[r + 8 * c]);
-        }
-      }
-    }
+    if (wholeNumbersTable(table))
+      encodePlaneFused(kernel, planeCoef, stack, plane, layout, table);
+    else
+      encodePlaneDouble(planeCoef, stack, plane, layout, table);
   }
+}
+
+void decodeImage(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout,
+                 const std::int16_t *coef, const StackLayout &stack, const double *tables, std::size_t tableCount) {
+  decodeAny(kernel, image, layout, coef, stack, tables, tableCount);
+}
+
+void decodeImage(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout, const double *coef,
+                 const StackLayout &stack, const double *tables, std::size_t tableCount) {
+  decodeAny(kernel, image, layout, coef, stack, tables, tableCount);
+}
+
+void encodeImage(std::int16_t *coef, const StackLayout &stack, const std::uint8_t *image,
+                 const ImageLayout &layout, const double *tables, std::size_t tableCount) {
+  encodeImage(kernels::best(), coef, stack, image, layout, tables, tableCount);
 }
 
 void decodeImage(std::uint8_t *image, const ImageLayout &layout, const std::int16_t *coef,
                  const StackLayout &stack, const double *tables, std::size_t tableCount) {
-  decodeAny(image, layout, coef, stack, tables, tableCount);
+  decodeImage(kernels::best(), image, layout, coef, stack, tables, tableCount);
 }
 
 void decodeImage(std::uint8_t *image, const ImageLayout &layout, const double *coef, const StackLayout &stack,
                  const double *tables, std::size_t tableCount) {
-  decodeAny(image, layout, coef, stack, tables, tableCount);
+  decodeImage(kernels::best(), image, layout, coef, stack, tables, tableCount);
 }
 
 }  // namespace blockdct

@@ -1,8 +1,11 @@
-// A block codec's whole path between 8-bit images and quantised coefficients, built on
-// the batch transforms: edge padding, level shift, forward DCT and quantisation one way;
-// dequantising inverse DCT, crop and conversion to 8 bits the other. Both work one block
-// row at a time through a small fixed scratch, so nothing of the image's size is
-// allocated, and both are reentrant: any number may run at once on different images.
+// A block codec's whole path between 8-bit images and quantised coefficients: edge
+// padding, level shift, forward DCT and quantisation one way; dequantising inverse DCT,
+// crop and conversion to 8 bits the other. Both walk the block grid in the stack's own
+// order, a run of blocks at a time through a small fixed scratch, so nothing of the
+// image's size is allocated, and both are reentrant: any number may run at once on
+// different images. Each run goes through a kernel's fused entry points (kernel.h), in
+// integers from the samples to the coefficients and back; only a plane whose table is
+// not of whole numbers 1..65535 is encoded through the batch transform in double.
 //
 // Where images and coefficient stacks live is given by element steps, so that one
 // implementation serves column-major hosts (an H x W x C image and an 8x8xNxC stack) and
@@ -13,6 +16,10 @@
 #include <cstdint>
 
 namespace blockdct {
+
+namespace kernels {
+struct Kernel;
+}
 
 // An 8-bit image of height x width samples in `channels` planes: sample (y, x) of plane
 // ch is at y * rowStep + x * colStep + ch * channelStep elements from the first.
@@ -70,5 +77,14 @@ void decodeImage(std::uint8_t *image, const ImageLayout &layout, const std::int1
                  const StackLayout &stack, const double *tables, std::size_t tableCount);
 void decodeImage(std::uint8_t *image, const ImageLayout &layout, const double *coef, const StackLayout &stack,
                  const double *tables, std::size_t tableCount);
+
+// The same on a given kernel, which must be available (dispatch.h); the entry points above
+// take the best one.
+void encodeImage(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack,
+                 const std::uint8_t *image, const ImageLayout &layout, const double *tables, std::size_t tableCount);
+void decodeImage(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout,
+                 const std::int16_t *coef, const StackLayout &stack, const double *tables, std::size_t tableCount);
+void decodeImage(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout, const double *coef,
+                 const StackLayout &stack, const double *tables, std::size_t tableCount);
 
 }  // namespace blockdct

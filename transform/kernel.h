@@ -4,9 +4,23 @@
 // butterflies.h, on every input, the output either the input itself or not overlapping
 // it, and for the inverse also the table itself. The dispatch (dispatch.h) lists the
 // kernels and chooses among them.
+//
+// The codec's entry points work on whole blocks as the codec layer (codec.h) gathers
+// them, in Block order or, for the RowMajor forms, row-major, the table in the same order:
+//   encodeBlocks      8-bit samples, minus 128, forward transform, quantised by a table
+//                     of whole numbers 1..65535 (quantise.h) to int16;
+//   decodeBlocks      int16 coefficients through the inverse transform with a table of
+//                     32-bit words (the table's entries truncated as the transform does),
+//                     to 8-bit samples;
+//   quantiseBlocks    quantise.h's rule alone, on values with |y| < 2^20, position k of
+//                     every block with entry k.
+// Each gives the bits of the composed chain of the batch transforms.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "quantise.h"
 
 namespace blockdct::kernels {
 
@@ -21,6 +35,13 @@ struct Kernel {
   void (*idctBlocks)(double *out, const double *coef, const double *table, std::size_t count);
   void (*fdctBlocksRowMajor)(double *out, const double *in, std::size_t count);
   void (*idctBlocksRowMajor)(double *out, const double *coef, const double *table, std::size_t count);
+  void (*encodeBlocks)(std::int16_t *out, const std::uint8_t *samples, std::size_t count, const QuantTable &table);
+  void (*encodeBlocksRowMajor)(std::int16_t *out, const std::uint8_t *samples, std::size_t count,
+                               const QuantTable &table);
+  void (*decodeBlocks)(std::uint8_t *out, const std::int16_t *coef, std::size_t count, const std::int32_t *table);
+  void (*decodeBlocksRowMajor)(std::uint8_t *out, const std::int16_t *coef, std::size_t count,
+                               const std::int32_t *table);
+  void (*quantiseBlocks)(std::int16_t *out, const std::int32_t *y, std::size_t count, const QuantTable &table);
 };
 
 }  // namespace blockdct::kernels

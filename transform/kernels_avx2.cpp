@@ -20,6 +20,7 @@ BLOCKDCT_AVX2_BEGIN
 
 #include "block.h"
 #include "butterflies.h"
+#include "quantise.h"
 
 namespace blockdct::kernels {
 namespace {
@@ -84,14 +85,6 @@ BLOCKDCT_INLINE Rows loadTruncated(const double *in) {
   return rows;
 }
 
-BLOCKDCT_INLINE void store(double *out, const Rows &rows) {
-  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
-    const __m256i v = rows[j].v;
-    _mm256_storeu_pd(out + 8 * j, _mm256_cvtepi32_pd(_mm256_castsi256_si128(v)));
-    _mm256_storeu_pd(out + 8 * j + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)));
-  }
-}
-
 // A lane mask: all-ones in each lane whose positions 1..7 are zero, zero elsewhere.
 BLOCKDCT_INLINE __m256i zeroAcLaneMask(const Rows &r) {
   __m256i any = r[1].v;
@@ -121,25 +114,26 @@ BLOCKDCT_INLINE Rows flatOr(__m256i flatLanes, Vec8 flat, const Rows &x, Butterf
 // before they finish the block before it, so that the two blocks' independent work
 // overlaps in the processor. The forward transform wants each host column across the
 // lanes for its first pass and each host row for its second, the inverse the other way
-// round; the transposes stand where the block's storage order does not give that.
+// round; the transposes stand where the block's storage order does not give that. Each
+// pass takes and gives rows in storage order; the loads and stores around them are those
+// of the entry point (doubles, 8-bit samples, 16-bit coefficients).
 template <bool RowMajor>
-BLOCKDCT_INLINE Rows fdctFirstPass(const double *in) {
-  if constexpr (RowMajor) return transpose(fdctPass1(loadTruncated(in)));
-  else return transpose(fdctPass1(transpose(loadTruncated(in))));
+BLOCKDCT_INLINE Rows fdctFirstPass(const Rows &in) {
+  if constexpr (RowMajor) return transpose(fdctPass1(in));
+  else return transpose(fdctPass1(transpose(in)));
 }
 
 template <bool RowMajor>
-BLOCKDCT_INLINE void fdctSecondPass(double *out, const Rows &w) {
-  if constexpr (RowMajor) store(out, transpose(fdctPass2(w)));
-  else store(out, fdctPass2(w));
+BLOCKDCT_INLINE Rows fdctSecondPass(const Rows &w) {
+  if constexpr (RowMajor) return transpose(fdctPass2(w));
+  else return fdctPass2(w);
 }
 
-// `q` is the table as the first pass wants it: lane p of row j for row p, column j.
+// `c` holds 16-bit values; `q` is the table as the first pass wants it: lane p of row j
+// for row p, column j.
 template <bool RowMajor>
-BLOCKDCT_INLINE Rows idctFirstPass(const double *coef, const Rows &q) {
-  Rows c = loadTruncated(coef);
+BLOCKDCT_INLINE Rows idctFirstPass(Rows c, const Rows &q) {
   if constexpr (RowMajor) c = transpose(c);
-  BLOCKDCT_UNROLL for (Vec8 &v : c) v = lowSigned16(v);
   Rows x;
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) x[j] = c[j] * q[j];
   // Rows first; the shortcut tests the coefficients, not their products with the table.
@@ -147,10 +141,10 @@ BLOCKDCT_INLINE Rows idctFirstPass(const double *coef, const Rows &q) {
 }
 
 template <bool RowMajor>
-BLOCKDCT_INLINE void idctSecondPass(double *out, const Rows &w) {
+BLOCKDCT_INLINE Rows idctSecondPass(const Rows &w) {
   const Rows y = flatOr(zeroAcLaneMask(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>);
-  if constexpr (RowMajor) store(out, y);
-  else store(out, transpose(y));
+  if constexpr (RowMajor) return y;
+  else return transpose(y);
 }
 
 // Runs first(b) on block b + 1 before second(b, rows) finishes block b. Block b + 1 is
@@ -168,44 +162,206 @@ BLOCKDCT_INLINE void overlapBlocks(std::size_t count, First first, Second second
   second(count - 1, w);
 }
 
-template <bool RowMajor>
-BLOCKDCT_INLINE void fdctEach(double *out, const double *in, std::size_t count) {
+// Forward batches of at least this many blocks (64 MiB out, twice the last-level cache)
+// are written past the caches, each block's input fetched four blocks ahead. Measured on
+// this machine (AMD EPYC, 32 MiB L3, best of 5 under bench/transform_bench, other jobs
+// running), ns per block, streaming against plain stores: the forward transform at 262,144
+// blocks 24.9 against 26.3 and 27.0 against 29.9, at 65,536 25.7 against 25.8, at 1,024
+// 24.0 against 22.6; the inverse at 262,144 35.0 against 32.9 and 36.6 against 33.6, so
+// the inverse, bound by computation there, keeps plain stores.
+constexpr std::size_t kStreamingBlocks = 131072;
+constexpr std::size_t kPrefetchBlocks = 4;
+
+BLOCKDCT_INLINE void prefetchBlock(const void *block) {
+  const char *bytes = static_cast<const char *>(block);
+  BLOCKDCT_UNROLL for (std::size_t line = 0; line < 8; ++line) _mm_prefetch(bytes + 64 * line, _MM_HINT_T0);
+}
+
+// Streaming stores of 16 bytes, which need an output aligned to 16 bytes only (as every
+// host's allocations are); four fill a cache line as well as two of 32 bytes do.
+template <bool Streaming>
+BLOCKDCT_INLINE void storeDoubles(double *out, const Rows &rows) {
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
+    const __m256i v = rows[j].v;
+    const __m256d lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(v));
+    const __m256d hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1));
+    if constexpr (Streaming) {
+      _mm_stream_pd(out + 8 * j, _mm256_castpd256_pd128(lo));
+      _mm_stream_pd(out + 8 * j + 2, _mm256_extractf128_pd(lo, 1));
+      _mm_stream_pd(out + 8 * j + 4, _mm256_castpd256_pd128(hi));
+      _mm_stream_pd(out + 8 * j + 6, _mm256_extractf128_pd(hi, 1));
+    } else {
+      _mm256_storeu_pd(out + 8 * j, lo);
+      _mm256_storeu_pd(out + 8 * j + 4, hi);
+    }
+  }
+}
+
+bool streams(const double *out, std::size_t count) {
+  return count >= kStreamingBlocks && reinterpret_cast<std::uintptr_t>(out) % 16 == 0;
+}
+
+template <bool RowMajor, bool Streaming>
+void fdctEach(double *out, const double *in, std::size_t count) {
   overlapBlocks(
       count,
-      [in](std::size_t b) BLOCKDCT_LAMBDA_INLINE { return fdctFirstPass<RowMajor>(in + b * kBlockValues); },
+      [in, count](std::size_t b) BLOCKDCT_LAMBDA_INLINE {
+        // Only within the input: a pointer past its end would be undefined.
+        if constexpr (Streaming)
+          if (b + kPrefetchBlocks < count) prefetchBlock(in + (b + kPrefetchBlocks) * kBlockValues);
+        return fdctFirstPass<RowMajor>(loadTruncated(in + b * kBlockValues));
+      },
       [out](std::size_t b, const Rows &w)
-          BLOCKDCT_LAMBDA_INLINE { fdctSecondPass<RowMajor>(out + b * kBlockValues, w); });
+          BLOCKDCT_LAMBDA_INLINE { storeDoubles<Streaming>(out + b * kBlockValues, fdctSecondPass<RowMajor>(w)); });
+  if constexpr (Streaming) _mm_sfence();
 }
 
 template <bool RowMajor>
-BLOCKDCT_INLINE void idctEach(double *out, const double *coef, const double *table, std::size_t count) {
+void idctEach(double *out, const double *coef, const Rows &q, std::size_t count) {
+  overlapBlocks(
+      count,
+      [coef, &q](std::size_t b) BLOCKDCT_LAMBDA_INLINE {
+        Rows c = loadTruncated(coef + b * kBlockValues);
+        BLOCKDCT_UNROLL for (Vec8 &v : c) v = lowSigned16(v);
+        return idctFirstPass<RowMajor>(c, q);
+      },
+      [out](std::size_t b, const Rows &w)
+          BLOCKDCT_LAMBDA_INLINE { storeDoubles<false>(out + b * kBlockValues, idctSecondPass<RowMajor>(w)); });
+}
+
+template <bool RowMajor>
+void fdctAny(double *out, const double *in, std::size_t count) {
+  if (streams(out, count)) fdctEach<RowMajor, true>(out, in, count);
+  else fdctEach<RowMajor, false>(out, in, count);
+}
+
+template <bool RowMajor>
+void idctAny(double *out, const double *coef, const double *table, std::size_t count) {
   // Read before the first block's output, which may be the table itself.
   Rows q = loadTruncated(table);
   if constexpr (RowMajor) q = transpose(q);
+  idctEach<RowMajor>(out, coef, q, count);
+}
+
+// The codec's blocks. Row j of a block of 8-bit samples or 16-bit coefficients is its
+// storage positions 8j..8j+7, as for doubles.
+BLOCKDCT_INLINE Rows loadSamples(const std::uint8_t *samples) {
+  Rows rows;
+  const __m256i shift = _mm256_set1_epi32(128);
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(samples + 8 * j));
+    rows[j] = Vec8(_mm256_sub_epi32(_mm256_cvtepu8_epi32(bytes), shift));
+  }
+  return rows;
+}
+
+BLOCKDCT_INLINE Rows loadCoefficients(const std::int16_t *coef) {
+  Rows rows;
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j)
+    rows[j] = Vec8(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(coef + 8 * j))));
+  return rows;
+}
+
+// quantise.h's rule on eight values with their entries: the estimate from the float
+// reciprocal, mended by one step, the sign of y put back; the caller's packing to 16 bits
+// limits it to -32768..32767.
+struct TableRows {
+  __m256i half[8], divisor[8];
+  __m256 reciprocal[8];
+};
+
+TableRows tableRows(const QuantTable &t) {
+  TableRows rows;
+  for (std::size_t j = 0; j < 8; ++j) {
+    rows.half[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.half + 8 * j));
+    rows.divisor[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.divisor + 8 * j));
+    rows.reciprocal[j] = _mm256_loadu_ps(t.reciprocal + 8 * j);
+  }
+  return rows;
+}
+
+BLOCKDCT_INLINE __m256i quantise(__m256i y, __m256i half, __m256i divisor, __m256 reciprocal) {
+  const __m256i n = _mm256_add_epi32(_mm256_abs_epi32(y), half);
+  __m256i e = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), reciprocal));
+  const __m256i rest = _mm256_sub_epi32(n, _mm256_mullo_epi32(e, divisor));
+  // A comparison's true is -1.
+  e = _mm256_sub_epi32(e, _mm256_cmpgt_epi32(rest, _mm256_sub_epi32(divisor, _mm256_set1_epi32(1))));
+  e = _mm256_add_epi32(e, _mm256_cmpgt_epi32(_mm256_setzero_si256(), rest));
+  return _mm256_sign_epi32(e, y);
+}
+
+// Rows j and j + 1, sixteen 32-bit values, as 16-bit values in order, limited to int16.
+BLOCKDCT_INLINE __m256i pack16(__m256i a, __m256i b) {
+  return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+}
+
+BLOCKDCT_INLINE void storeQuantised(std::int16_t *out, const Rows &y, const TableRows &t) {
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; j += 2) {
+    const __m256i a = quantise(y[j].v, t.half[j], t.divisor[j], t.reciprocal[j]);
+    const __m256i b = quantise(y[j + 1].v, t.half[j + 1], t.divisor[j + 1], t.reciprocal[j + 1]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * j), pack16(a, b));
+  }
+}
+
+// Samples 0..255, eight rows as 64 bytes.
+BLOCKDCT_INLINE void storeSamples(std::uint8_t *out, const Rows &s) {
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; j += 4) {
+    // Bytes of rows j, j + 2 in the low half and j + 1, j + 3 in the high half, in 64-bit
+    // units; the permutation puts the four rows in order.
+    const __m256i bytes = _mm256_packus_epi16(pack16(s[j].v, s[j + 1].v), pack16(s[j + 2].v, s[j + 3].v));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * j), _mm256_permute4x64_epi64(bytes, 0xD8));
+  }
+}
+
+template <bool RowMajor>
+void encodeEach(std::int16_t *out, const std::uint8_t *samples, std::size_t count, const QuantTable &table) {
+  const TableRows t = tableRows(table);
   overlapBlocks(
       count,
-      [coef, &q](std::size_t b) BLOCKDCT_LAMBDA_INLINE { return idctFirstPass<RowMajor>(coef + b * kBlockValues, q); },
+      [samples](std::size_t b)
+          BLOCKDCT_LAMBDA_INLINE { return fdctFirstPass<RowMajor>(loadSamples(samples + b * kBlockValues)); },
+      [out, &t](std::size_t b, const Rows &w)
+          BLOCKDCT_LAMBDA_INLINE { storeQuantised(out + b * kBlockValues, fdctSecondPass<RowMajor>(w), t); });
+}
+
+template <bool RowMajor>
+void decodeEach(std::uint8_t *out, const std::int16_t *coef, std::size_t count, const std::int32_t *table) {
+  Rows q;
+  for (std::size_t j = 0; j < 8; ++j) q[j] = Vec8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(table + 8 * j)));
+  if constexpr (RowMajor) q = transpose(q);
+  overlapBlocks(
+      count,
+      [coef, &q](std::size_t b)
+          BLOCKDCT_LAMBDA_INLINE { return idctFirstPass<RowMajor>(loadCoefficients(coef + b * kBlockValues), q); },
       [out](std::size_t b, const Rows &w)
-          BLOCKDCT_LAMBDA_INLINE { idctSecondPass<RowMajor>(out + b * kBlockValues, w); });
+          BLOCKDCT_LAMBDA_INLINE { storeSamples(out + b * kBlockValues, idctSecondPass<RowMajor>(w)); });
+}
+
+void quantiseBlocks(std::int16_t *out, const std::int32_t *y, std::size_t count, const QuantTable &table) {
+  const TableRows t = tableRows(table);
+  for (std::size_t b = 0; b < count; ++b) {
+    Rows rows;
+    for (std::size_t j = 0; j < 8; ++j)
+      rows[j] = Vec8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(y + b * kBlockValues + 8 * j)));
+    storeQuantised(out + b * kBlockValues, rows, t);
+  }
 }
 
 bool runs() { return BLOCKDCT_CPU_HAS_AVX2(); }
 
-void fdctBlocks(double *out, const double *in, std::size_t count) { fdctEach<false>(out, in, count); }
-
-void idctBlocks(double *out, const double *coef, const double *table, std::size_t count) {
-  idctEach<false>(out, coef, table, count);
-}
-
-void fdctBlocksRowMajor(double *out, const double *in, std::size_t count) { fdctEach<true>(out, in, count); }
-
-void idctBlocksRowMajor(double *out, const double *coef, const double *table, std::size_t count) {
-  idctEach<true>(out, coef, table, count);
-}
-
 }  // namespace
 
-extern const Kernel avx2 = {"avx2", runs, fdctBlocks, idctBlocks, fdctBlocksRowMajor, idctBlocksRowMajor};
+extern const Kernel avx2 = {"avx2",
+                            runs,
+                            fdctAny<false>,
+                            idctAny<false>,
+                            fdctAny<true>,
+                            idctAny<true>,
+                            encodeEach<false>,
+                            encodeEach<true>,
+                            decodeEach<false>,
+                            decodeEach<true>,
+                            quantiseBlocks};
 
 }  // namespace blockdct::kernels
 
@@ -214,7 +370,8 @@ BLOCKDCT_AVX2_END
 #else
 
 namespace blockdct::kernels {
-extern const Kernel avx2 = {"avx2", nullptr, nullptr, nullptr, nullptr, nullptr};
+extern const Kernel avx2 = {"avx2", nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, nullptr};
 }  // namespace blockdct::kernels
 
 #endif

@@ -2,11 +2,13 @@
 // butterflies.h applied run by run. Every other kernel must give its bits. A row-major
 // block is the same block with its runs read and written in the other places.
 #include <array>
+#include <cstdint>
 
 #include "block.h"
 #include "block_runs.h"
 #include "butterflies.h"
 #include "kernel.h"
+#include "quantise.h"
 
 namespace blockdct::kernels {
 namespace {
@@ -30,15 +32,19 @@ struct RowMajor {
   static constexpr RunPlace row(int p) { return contiguous(p); }
 };
 
+// The forward transform of a block of words, in place.
+template <class Layout>
+void fdctWords(Wrap32 *w) {
+  // Columns first, then rows: each pass rounds, so the order is part of the result.
+  for (int u = 0; u < 8; ++u) storeRun(w, Layout::column(u), fdctPass1(loadRun(w, Layout::column(u))));
+  for (int p = 0; p < 8; ++p) storeRun(w, Layout::row(p), fdctPass2(loadRun(w, Layout::row(p))));
+}
+
 template <class Layout>
 void fdctBlock(double *out, const double *in) {
   Wrap32 w[kBlockValues];
   for (std::size_t k = 0; k < kBlockValues; ++k) w[k] = Wrap32(truncToInt(in[k]));
-
-  // Columns first, then rows: each pass rounds, so the order is part of the result.
-  for (int u = 0; u < 8; ++u) storeRun(w, Layout::column(u), fdctPass1(loadRun(w, Layout::column(u))));
-  for (int p = 0; p < 8; ++p) storeRun(w, Layout::row(p), fdctPass2(loadRun(w, Layout::row(p))));
-
+  fdctWords<Layout>(w);
   for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = w[k].value();
 }
 
@@ -49,15 +55,14 @@ bool acAllZero(const Run<Wrap32> &run) {
   return true;
 }
 
-// The table is stored as the blocks are.
+// The inverse transform of the 16-bit coefficients `c` into samples `s`; the table is
+// stored as the blocks are.
 template <class Layout>
-void idctBlock(double *out, const double *coef, const TableWords &q) {
-  Wrap32 c[kBlockValues], w[kBlockValues], s[kBlockValues];
-  for (std::size_t k = 0; k < kBlockValues; ++k) c[k] = lowSigned16(Wrap32(truncToInt(coef[k])));
-
+void idctWords(Wrap32 *s, const Wrap32 *c, const Wrap32 *q) {
+  Wrap32 w[kBlockValues];
   // Rows first, then columns, the opposite of the forward order.
   for (int p = 0; p < 8; ++p) {
-    const Run<Wrap32> cr = loadRun(c, Layout::row(p)), qr = loadRun(q.data(), Layout::row(p));
+    const Run<Wrap32> cr = loadRun(c, Layout::row(p)), qr = loadRun(q, Layout::row(p));
     Run<Wrap32> x;
     for (std::size_t j = 0; j < 8; ++j) x[j] = cr[j] * qr[j];
     // The shortcut tests the coefficients, not their products with the table.
@@ -75,8 +80,41 @@ void idctBlock(double *out, const double *coef, const TableWords &q) {
       y = idctPass2(y);
     storeRun(s, Layout::column(u), y);
   }
+}
 
+template <class Layout>
+void idctBlock(double *out, const double *coef, const TableWords &q) {
+  Wrap32 c[kBlockValues], s[kBlockValues];
+  for (std::size_t k = 0; k < kBlockValues; ++k) c[k] = lowSigned16(Wrap32(truncToInt(coef[k])));
+  idctWords<Layout>(s, c, q.data());
   for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = s[k].value();
+}
+
+template <class Layout>
+void encodeEach(std::int16_t *out, const std::uint8_t *samples, std::size_t count, const QuantTable &table) {
+  for (std::size_t b = 0; b < count; ++b, out += kBlockValues, samples += kBlockValues) {
+    Wrap32 w[kBlockValues];
+    for (std::size_t k = 0; k < kBlockValues; ++k) w[k] = Wrap32(samples[k] - 128);
+    fdctWords<Layout>(w);
+    for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = quantiseWhole(w[k].value(), table, k);
+  }
+}
+
+template <class Layout>
+void decodeEach(std::uint8_t *out, const std::int16_t *coef, std::size_t count, const std::int32_t *table) {
+  TableWords q;
+  for (std::size_t k = 0; k < kBlockValues; ++k) q[k] = Wrap32(table[k]);
+  for (std::size_t b = 0; b < count; ++b, out += kBlockValues, coef += kBlockValues) {
+    Wrap32 c[kBlockValues], s[kBlockValues];
+    for (std::size_t k = 0; k < kBlockValues; ++k) c[k] = Wrap32(coef[k]);
+    idctWords<Layout>(s, c, q.data());
+    // Samples are 0..255.
+    for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = static_cast<std::uint8_t>(s[k].value());
+  }
+}
+
+void quantiseBlocks(std::int16_t *out, const std::int32_t *y, std::size_t count, const QuantTable &table) {
+  for (std::size_t i = 0; i < count * kBlockValues; ++i) out[i] = quantiseWhole(y[i], table, i % kBlockValues);
 }
 
 // Each block is read whole before it is written, so the output may be the input.
@@ -108,6 +146,16 @@ void idctBlocksRowMajor(double *out, const double *coef, const double *table, st
 
 }  // namespace
 
-extern const Kernel portable = {"portable", runs, fdctBlocks, idctBlocks, fdctBlocksRowMajor, idctBlocksRowMajor};
+extern const Kernel portable = {"portable",
+                                runs,
+                                fdctBlocks,
+                                idctBlocks,
+                                fdctBlocksRowMajor,
+                                idctBlocksRowMajor,
+                                encodeEach<ColumnMajor>,
+                                encodeEach<RowMajor>,
+                                decodeEach<ColumnMajor>,
+                                decodeEach<RowMajor>,
+                                quantiseBlocks};
 
 }  // namespace blockdct::kernels
