@@ -1,5 +1,6 @@
 % The codec's round trip on whole images: the composed chain, step by step, against
-% blockdct_encode and blockdct_decode, beside DCT alone on the same image's block stack;
+% blockdct_encode and blockdct_decode, beside DCT alone on the same image's block stack
+% and double(img), the host's floor for a fresh array;
 % then the peak memory of each round trip on a 4000 x 6000 x 3 photo, each in a fresh
 % host. Run with the plug-ins, the toolbox and bench/ on the path.
 1;
@@ -52,6 +53,7 @@ encodeTime = fastest(@() blockdct_encode(img, Q), reps);
 decodeTime = fastest(@() blockdct_decode(Cf, Q, size(img)), reps);
 fusedTime = fastest(@() blockdct_decode(blockdct_encode(img, Q), Q, size(img)), reps);
 dctTime = fastest(@() DCT(S), reps);
+doubleTime = fastest(@() double(img), reps);
 same = isequal(double(Cf), C) && isequal(blockdct_decode(Cf, Q, size(img)), composedChain());
 
 perMp = @(t) 1e3 * t / mp;
@@ -65,10 +67,14 @@ printf('  %-32s %8.2f\n', 'blockdct_encode', perMp(encodeTime));
 printf('  %-32s %8.2f\n', 'blockdct_decode', perMp(decodeTime));
 printf('  %-32s %8.2f\n', 'fused round trip', perMp(fusedTime));
 printf('  %-32s %8.2f\n', 'DCT(S) alone', perMp(dctTime));
+printf('  %-32s %8.2f\n', 'double(img)', perMp(doubleTime));
 printf('  fused equals composed: %s\n', verdict(same));
 printf('  composed / fused: %.1f\n', composedTime / fusedTime);
 ratio = fusedTime / dctTime;
 printf('  fused / DCT(S) alone: %.2f (target <= 1.5) %s\n', ratio, verdict(ratio <= 1.5));
+% The host's own floor for a fresh array of the image's size.
+ratio = (encodeTime + decodeTime) / doubleTime;
+printf('  (blockdct_encode + blockdct_decode) / double(img): %.2f (target <= 0.6) %s\n', ratio, verdict(ratio <= 0.6));
 
 % Peak memory of a 4000 x 6000 x 3 photo's round trip; the image is made from a tile, so
 % that making it needs no full-size double array.

@@ -1,7 +1,8 @@
 """Speed of the Python package: dct and idct on a C-contiguous (262144, 8, 8) float64 stack
 (a 4096 x 4096 image) against NumPy's copy of the same array, in one run, and the same
 calls on 1, 2 and 4 threads over four quarter-stacks that stay in cache; then a codec's
-round trip of a 2048 x 2048 uint8 image, composed of the calls and fused (encode, decode).
+round trip of a 2048 x 2048 uint8 image, composed of the calls and fused (encode, decode),
+beside dct(out=) and idct(out=) on as many blocks.
 Run with the interpreter the package is installed for:
 build/python/venv/bin/python bench/python_bench.py"""
 
@@ -119,8 +120,19 @@ def round_trip():
     def fused():
         return blockdct.decode(blockdct.encode(img, q), q, img.shape)
 
+    # The transforms alone on as many blocks, into arrays made once: the floor of the
+    # fused round trip.
+    rng = np.random.default_rng(4)
+    stack = rng.integers(-128, 128, (side * side // 64, 8, 8)).astype(np.float64)
+    coef = blockdct.quantise(blockdct.dct(stack), q)
+    out = np.empty_like(stack)
+
+    def transforms():
+        blockdct.dct(stack, out=out)
+        blockdct.idct(coef, q, out=out)
+
     assert np.array_equal(composed(), fused())
-    chains = {"composed": composed, "fused": fused}
+    chains = {"composed": composed, "fused": fused, "dct+idct": transforms}
     seconds = {name: float("inf") for name in chains}
     for _ in range(3):
         for name, call in chains.items():
@@ -134,6 +146,9 @@ def round_trip():
     for name, s in seconds.items():
         print(f"{name:<9} {s * 1e3:8.1f} {s * 1e3 / megapixels:7.2f}")
     print(f"ratio composed / fused: {seconds['composed'] / seconds['fused']:.2f}")
+    ratio = seconds["fused"] / seconds["dct+idct"]
+    print(f"ratio fused / (dct(out=) + idct(out=)) on {side * side // 64} blocks: {ratio:.2f} "
+          f"(target <= 0.9: {'met' if ratio <= 0.9 else 'missed'})")
 
 
 if __name__ == "__main__":

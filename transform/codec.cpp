@@ -92,6 +92,13 @@ struct Walk {
     innerStep = alongColumns ? stack.blockRowStep : stack.blockColStep;
   }
   std::size_t outer() const { return alongColumns ? blockCols : blockRows; }
+  // The tiles of the inner run of outer index o that lie wholly inside the image, from the
+  // first: all but a last one cut by the image's edge, none where o's own tile is cut.
+  std::size_t wholeTiles(const ImageLayout &layout, std::size_t o) const {
+    const std::size_t outerSamples = alongColumns ? layout.width : layout.height;
+    const std::size_t innerSamples = alongColumns ? layout.height : layout.width;
+    return 8 * o + 8 <= outerSamples ? innerSamples / 8 : 0;
+  }
   std::size_t inner() const { return alongColumns ? blockRows : blockCols; }
   // Block row and column of block i of the inner run of outer index o.
   std::size_t br(std::size_t o, std::size_t i) const { return alongColumns ? i : o; }
@@ -145,6 +152,30 @@ struct Transposed {
 };
 constexpr Transposed kTransposed;
 
+// Where the kernels read and write a plane's tiles in place: for a kernel's block order,
+// whether the image holds each storage row of a tile (a host column in Block order, a
+// host row row-major) as 8 samples side by side, the step between those rows, and the
+// step between tiles along the walk.
+struct TilesInPlace {
+  bool possible;
+  std::ptrdiff_t lineStep, tileStep;
+
+  TilesInPlace(const ImageLayout &layout, const Walk &walk, bool rowMajor)
+      : possible(rowMajor ? layout.colStep == 1 : layout.rowStep == 1),
+        lineStep(rowMajor ? layout.rowStep : layout.colStep),
+        tileStep(8 * (walk.alongColumns ? layout.rowStep : layout.colStep)) {}
+  // Tiles first.. of the run of outer index o that the kernels may take in place.
+  std::size_t count(const ImageLayout &layout, const Walk &walk, std::size_t o, std::size_t first,
+                    std::size_t count) const {
+    const std::size_t whole = possible ? walk.wholeTiles(layout, o) : 0;
+    return whole > first ? std::min(count, whole - first) : 0;
+  }
+};
+
+std::ptrdiff_t tileOffset(const ImageLayout &layout, std::size_t br, std::size_t bc) {
+  return signedSize(8 * br) * layout.rowStep + signedSize(8 * bc) * layout.colStep;
+}
+
 // One plane through the fused kernels: a table of whole numbers 1..65535.
 void encodePlaneFused(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack,
                       const std::uint8_t *plane, const ImageLayout &layout, const double *table) {
@@ -153,6 +184,7 @@ void encodePlaneFused(const kernels::Kernel &kernel, std::int16_t *coef, const S
   const QuantTable q = quantTable(table, rowMajor ? kTransposed.index : nullptr);
   const auto encode = rowMajor ? kernel.encodeBlocksRowMajor : kernel.encodeBlocks;
   const Walk walk(layout, stack);
+  const TilesInPlace inPlace(layout, walk, rowMajor);
   // Straight into the stack where a run's blocks lie one after another in the kernel's order.
   const bool direct = order != Order::Other && walk.innerStep == static_cast<std::ptrdiff_t>(kBlockValues);
   alignas(64) std::uint8_t samples[kChunk * kBlockValues];
@@ -160,14 +192,19 @@ void encodePlaneFused(const kernels::Kernel &kernel, std::int16_t *coef, const S
   for (std::size_t o = 0; o < walk.outer(); ++o)
     for (std::size_t first = 0; first < walk.inner(); first += kChunk) {
       const std::size_t count = std::min(kChunk, walk.inner() - first);
-      for (std::size_t i = 0; i < count; ++i)
-        gatherTile(samples + kBlockValues * i, rowMajor, plane, layout, walk.br(o, first + i), walk.bc(o, first + i));
-      std::int16_t *firstBlock = coef + blockOffset(stack, walk.br(o, first), walk.bc(o, first), 0);
-      if (direct) {
-        encode(firstBlock, samples, count, q);
-        continue;
+      std::int16_t *out = direct ? coef + blockOffset(stack, walk.br(o, first), walk.bc(o, first), 0) : scratch;
+      // Whole tiles straight from the image, the rest (padded at the edge) gathered.
+      const std::size_t whole = inPlace.count(layout, walk, o, first, count);
+      if (whole > 0)
+        encode(out, plane + tileOffset(layout, walk.br(o, first), walk.bc(o, first)), inPlace.tileStep,
+               inPlace.lineStep, whole, q);
+      if (whole < count) {
+        for (std::size_t i = whole; i < count; ++i)
+          gatherTile(samples + kBlockValues * (i - whole), rowMajor, plane, layout, walk.br(o, first + i),
+                     walk.bc(o, first + i));
+        encode(out + kBlockValues * whole, samples, kBlockValues, 8, count - whole, q);
       }
-      encode(scratch, samples, count, q);
+      if (direct) continue;
       for (std::size_t i = 0; i < count; ++i) {
         std::int16_t *dst = coef + blockOffset(stack, walk.br(o, first + i), walk.bc(o, first + i), 0);
         const std::int16_t *src = scratch + kBlockValues * i;
@@ -228,6 +265,7 @@ void decodeAny(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLa
   const bool rowMajor = order == Order::Row;
   const auto decode = rowMajor ? kernel.decodeBlocksRowMajor : kernel.decodeBlocks;
   const Walk walk(layout, stack);
+  const TilesInPlace inPlace(layout, walk, rowMajor);
   // Read straight from the stack where a run's int16 blocks lie one after another.
   const bool direct = std::is_same<Coef, std::int16_t>::value && order != Order::Other &&
                       walk.innerStep == static_cast<std::ptrdiff_t>(kBlockValues);
@@ -256,10 +294,17 @@ void decodeAny(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLa
                 dst[at(rowMajor, static_cast<std::size_t>(r), static_cast<std::size_t>(c))] =
                     coefficientWord(src[r * stack.rowStep + c * stack.colStep]);
           }
-        decode(samples, in, count, q);
-        for (std::size_t i = 0; i < count; ++i)
-          scatterTile(plane, layout, samples + kBlockValues * i, rowMajor, walk.br(o, first + i),
-                      walk.bc(o, first + i));
+        // Whole tiles straight into the image, the rest (cropped at the edge) scattered.
+        const std::size_t whole = inPlace.count(layout, walk, o, first, count);
+        if (whole > 0)
+          decode(plane + tileOffset(layout, walk.br(o, first), walk.bc(o, first)), inPlace.tileStep,
+                 inPlace.lineStep, in, whole, q);
+        if (whole < count) {
+          decode(samples, kBlockValues, 8, in + kBlockValues * whole, count - whole, q);
+          for (std::size_t i = whole; i < count; ++i)
+            scatterTile(plane, layout, samples + kBlockValues * (i - whole), rowMajor, walk.br(o, first + i),
+                        walk.bc(o, first + i));
+        }
       }
   }
 }

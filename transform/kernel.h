@@ -5,8 +5,12 @@
 // it, and for the inverse also the table itself. The dispatch (dispatch.h) lists the
 // kernels and chooses among them.
 //
-// The codec's entry points work on whole blocks as the codec layer (codec.h) gathers
-// them, in Block order or, for the RowMajor forms, row-major, the table in the same order:
+// The codec's entry points work on whole blocks in Block order or, for the RowMajor
+// forms, row-major, the table in the same order. Their 16-bit coefficients lie one block
+// after another; their 8-bit samples where the image holds them: storage row j (positions
+// 8j..8j+7) of block b at samples + b * blockStep + j * lineStep, its 8 samples side by
+// side (the codec layer, codec.h, points into the image, or into a scratch with steps 64
+// and 8).
 //   encodeBlocks      8-bit samples, minus 128, forward transform, quantised by a table
 //                     of whole numbers 1..65535 (quantise.h) to int16;
 //   decodeBlocks      int16 coefficients through the inverse transform with a table of
@@ -35,12 +39,14 @@ struct Kernel {
   void (*idctBlocks)(double *out, const double *coef, const double *table, std::size_t count);
   void (*fdctBlocksRowMajor)(double *out, const double *in, std::size_t count);
   void (*idctBlocksRowMajor)(double *out, const double *coef, const double *table, std::size_t count);
-  void (*encodeBlocks)(std::int16_t *out, const std::uint8_t *samples, std::size_t count, const QuantTable &table);
-  void (*encodeBlocksRowMajor)(std::int16_t *out, const std::uint8_t *samples, std::size_t count,
-                               const QuantTable &table);
-  void (*decodeBlocks)(std::uint8_t *out, const std::int16_t *coef, std::size_t count, const std::int32_t *table);
-  void (*decodeBlocksRowMajor)(std::uint8_t *out, const std::int16_t *coef, std::size_t count,
-                               const std::int32_t *table);
+  void (*encodeBlocks)(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t blockStep,
+                       std::ptrdiff_t lineStep, std::size_t count, const QuantTable &table);
+  void (*encodeBlocksRowMajor)(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t blockStep,
+                               std::ptrdiff_t lineStep, std::size_t count, const QuantTable &table);
+  void (*decodeBlocks)(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep,
+                       const std::int16_t *coef, std::size_t count, const std::int32_t *table);
+  void (*decodeBlocksRowMajor)(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep,
+                               const std::int16_t *coef, std::size_t count, const std::int32_t *table);
   void (*quantiseBlocks)(std::int16_t *out, const std::int32_t *y, std::size_t count, const QuantTable &table);
 };
 

@@ -244,12 +244,13 @@ void idctAny(double *out, const double *coef, const double *table, std::size_t c
 }
 
 // The codec's blocks. Row j of a block of 8-bit samples or 16-bit coefficients is its
-// storage positions 8j..8j+7, as for doubles.
-BLOCKDCT_INLINE Rows loadSamples(const std::uint8_t *samples) {
+// storage positions 8j..8j+7, as for doubles; a block's rows of samples lie lineStep apart.
+BLOCKDCT_INLINE Rows loadSamples(const std::uint8_t *samples, std::ptrdiff_t lineStep) {
   Rows rows;
   const __m256i shift = _mm256_set1_epi32(128);
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(samples + 8 * j));
+    const __m128i bytes =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i *>(samples + static_cast<std::ptrdiff_t>(j) * lineStep));
     rows[j] = Vec8(_mm256_sub_epi32(_mm256_cvtepu8_epi32(bytes), shift));
   }
   return rows;
@@ -303,29 +304,39 @@ BLOCKDCT_INLINE void storeQuantised(std::int16_t *out, const Rows &y, const Tabl
   }
 }
 
-// Samples 0..255, eight rows as 64 bytes.
-BLOCKDCT_INLINE void storeSamples(std::uint8_t *out, const Rows &s) {
+// Samples 0..255, eight rows of 8 bytes, lineStep apart.
+BLOCKDCT_INLINE void storeSamples(std::uint8_t *out, std::ptrdiff_t lineStep, const Rows &s) {
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; j += 4) {
-    // Bytes of rows j, j + 2 in the low half and j + 1, j + 3 in the high half, in 64-bit
-    // units; the permutation puts the four rows in order.
+    // Bytes of rows j, j + 2 in the low half and j + 1, j + 3 in the high half.
     const __m256i bytes = _mm256_packus_epi16(pack16(s[j].v, s[j + 1].v), pack16(s[j + 2].v, s[j + 3].v));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * j), _mm256_permute4x64_epi64(bytes, 0xD8));
+    const __m128d low = _mm_castsi128_pd(_mm256_castsi256_si128(bytes));
+    const __m128d high = _mm_castsi128_pd(_mm256_extracti128_si256(bytes, 1));
+    const auto line = [out, lineStep](std::size_t i) BLOCKDCT_LAMBDA_INLINE {
+      return reinterpret_cast<double *>(out + static_cast<std::ptrdiff_t>(i) * lineStep);
+    };
+    _mm_storel_pd(line(j), low);
+    _mm_storel_pd(line(j + 1), high);
+    _mm_storeh_pd(line(j + 2), low);
+    _mm_storeh_pd(line(j + 3), high);
   }
 }
 
 template <bool RowMajor>
-void encodeEach(std::int16_t *out, const std::uint8_t *samples, std::size_t count, const QuantTable &table) {
+void encodeEach(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep,
+                std::size_t count, const QuantTable &table) {
   const TableRows t = tableRows(table);
   overlapBlocks(
       count,
-      [samples](std::size_t b)
-          BLOCKDCT_LAMBDA_INLINE { return fdctFirstPass<RowMajor>(loadSamples(samples + b * kBlockValues)); },
+      [samples, blockStep, lineStep](std::size_t b) BLOCKDCT_LAMBDA_INLINE {
+        return fdctFirstPass<RowMajor>(loadSamples(samples + static_cast<std::ptrdiff_t>(b) * blockStep, lineStep));
+      },
       [out, &t](std::size_t b, const Rows &w)
           BLOCKDCT_LAMBDA_INLINE { storeQuantised(out + b * kBlockValues, fdctSecondPass<RowMajor>(w), t); });
 }
 
 template <bool RowMajor>
-void decodeEach(std::uint8_t *out, const std::int16_t *coef, std::size_t count, const std::int32_t *table) {
+void decodeEach(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep, const std::int16_t *coef,
+                std::size_t count, const std::int32_t *table) {
   Rows q;
   for (std::size_t j = 0; j < 8; ++j) q[j] = Vec8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(table + 8 * j)));
   if constexpr (RowMajor) q = transpose(q);
@@ -333,8 +344,9 @@ void decodeEach(std::uint8_t *out, const std::int16_t *coef, std::size_t count, 
       count,
       [coef, &q](std::size_t b)
           BLOCKDCT_LAMBDA_INLINE { return idctFirstPass<RowMajor>(loadCoefficients(coef + b * kBlockValues), q); },
-      [out](std::size_t b, const Rows &w)
-          BLOCKDCT_LAMBDA_INLINE { storeSamples(out + b * kBlockValues, idctSecondPass<RowMajor>(w)); });
+      [samples, blockStep, lineStep](std::size_t b, const Rows &w) BLOCKDCT_LAMBDA_INLINE {
+        storeSamples(samples + static_cast<std::ptrdiff_t>(b) * blockStep, lineStep, idctSecondPass<RowMajor>(w));
+      });
 }
 
 void quantiseBlocks(std::int16_t *out, const std::int32_t *y, std::size_t count, const QuantTable &table) {

@@ -90,26 +90,35 @@ void idctBlock(double *out, const double *coef, const TableWords &q) {
   for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = s[k].value();
 }
 
+// Where position k of a block of samples lies from the block's first.
+std::ptrdiff_t sampleAt(std::size_t k, std::ptrdiff_t lineStep) {
+  return static_cast<std::ptrdiff_t>(k / 8) * lineStep + static_cast<std::ptrdiff_t>(k % 8);
+}
+
 template <class Layout>
-void encodeEach(std::int16_t *out, const std::uint8_t *samples, std::size_t count, const QuantTable &table) {
-  for (std::size_t b = 0; b < count; ++b, out += kBlockValues, samples += kBlockValues) {
+void encodeEach(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep,
+                std::size_t count, const QuantTable &table) {
+  for (std::size_t b = 0; b < count; ++b, out += kBlockValues) {
+    const std::uint8_t *block = samples + static_cast<std::ptrdiff_t>(b) * blockStep;
     Wrap32 w[kBlockValues];
-    for (std::size_t k = 0; k < kBlockValues; ++k) w[k] = Wrap32(samples[k] - 128);
+    for (std::size_t k = 0; k < kBlockValues; ++k) w[k] = Wrap32(block[sampleAt(k, lineStep)] - 128);
     fdctWords<Layout>(w);
     for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = quantiseWhole(w[k].value(), table, k);
   }
 }
 
 template <class Layout>
-void decodeEach(std::uint8_t *out, const std::int16_t *coef, std::size_t count, const std::int32_t *table) {
+void decodeEach(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep, const std::int16_t *coef,
+                std::size_t count, const std::int32_t *table) {
   TableWords q;
   for (std::size_t k = 0; k < kBlockValues; ++k) q[k] = Wrap32(table[k]);
-  for (std::size_t b = 0; b < count; ++b, out += kBlockValues, coef += kBlockValues) {
+  for (std::size_t b = 0; b < count; ++b, coef += kBlockValues) {
+    std::uint8_t *block = samples + static_cast<std::ptrdiff_t>(b) * blockStep;
     Wrap32 c[kBlockValues], s[kBlockValues];
     for (std::size_t k = 0; k < kBlockValues; ++k) c[k] = Wrap32(coef[k]);
     idctWords<Layout>(s, c, q.data());
     // Samples are 0..255.
-    for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = static_cast<std::uint8_t>(s[k].value());
+    for (std::size_t k = 0; k < kBlockValues; ++k) block[sampleAt(k, lineStep)] = static_cast<std::uint8_t>(s[k].value());
   }
 }
 
