@@ -309,15 +309,15 @@ BLOCKDCT_INLINE void storeSamples(std::uint8_t *out, std::ptrdiff_t lineStep, co
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; j += 4) {
     // Bytes of rows j, j + 2 in the low half and j + 1, j + 3 in the high half.
     const __m256i bytes = _mm256_packus_epi16(pack16(s[j].v, s[j + 1].v), pack16(s[j + 2].v, s[j + 3].v));
-    const __m128d low = _mm_castsi128_pd(_mm256_castsi256_si128(bytes));
-    const __m128d high = _mm_castsi128_pd(_mm256_extracti128_si256(bytes, 1));
+    const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
     const auto line = [out, lineStep](std::size_t i) BLOCKDCT_LAMBDA_INLINE {
-      return reinterpret_cast<double *>(out + static_cast<std::ptrdiff_t>(i) * lineStep);
+      return reinterpret_cast<__m128i *>(out + static_cast<std::ptrdiff_t>(i) * lineStep);
     };
-    _mm_storel_pd(line(j), low);
-    _mm_storel_pd(line(j + 1), high);
-    _mm_storeh_pd(line(j + 2), low);
-    _mm_storeh_pd(line(j + 3), high);
+    // 8-byte stores of any alignment.
+    _mm_storel_epi64(line(j), low);
+    _mm_storel_epi64(line(j + 1), high);
+    _mm_storel_epi64(line(j + 2), _mm_unpackhi_epi64(low, low));
+    _mm_storel_epi64(line(j + 3), _mm_unpackhi_epi64(high, high));
   }
 }
 
