@@ -207,6 +207,7 @@ void fdctEach(double *out, const double *in, std::size_t count) {
       count,
       [in, count](std::size_t b) BLOCKDCT_LAMBDA_INLINE {
         // Only within the input: a pointer past its end would be undefined.
+        static_cast<void>(count);
         if constexpr (Streaming)
           if (b + kPrefetchBlocks < count) prefetchBlock(in + (b + kPrefetchBlocks) * kBlockValues);
         return fdctFirstPass<RowMajor>(loadTruncated(in + b * kBlockValues));
