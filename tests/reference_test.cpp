@@ -143,7 +143,7 @@ TEST(EveryRoute, LargeBatchesGiveTheModelsBits) {
   for (const ForwardRoute &route : forwardRoutes()) {
     if (route.name == "fdctBlock") continue;  // one block per call
     const std::vector<double> routeIn = inOrder(route.order, in);
-    for (std::size_t shift : {0, 1}) {
+    for (std::size_t shift : {std::size_t{0}, std::size_t{1}}) {
       route.call(got.data() + shift, routeIn.data(), kLarge);
       const std::vector<double> result(got.begin() + static_cast<std::ptrdiff_t>(shift),
                                        got.begin() + static_cast<std::ptrdiff_t>(shift + in.size()));
