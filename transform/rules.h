@@ -99,12 +99,16 @@ inline bool blockCount(const std::size_t *dims, std::size_t ndims, std::size_t *
 }
 
 // The block grid of an h x w x c image: tilesAlong(h) * tilesAlong(w) blocks per plane,
-// `c` planes; false when its blocks, counted as doubles, cannot be addressed.
+// `c` planes; false when its blocks, counted as doubles, cannot be addressed. An image
+// with no rows or no columns has no blocks, however many tiles its other side has
+// (2^60 x 0), and the planes are counted against the plane's blocks.
 inline bool gridBlocks(std::size_t h, std::size_t w, std::size_t c, std::size_t *perPlane) {
-  const std::size_t dims[3] = {tilesAlong(h), tilesAlong(w), c};
-  std::size_t all = 0;
-  if (!blockCount(dims, 3, &all)) return false;
-  *perPlane = dims[0] * dims[1];
+  const std::size_t limit = SIZE_MAX / sizeof(Block);
+  const std::size_t rows = tilesAlong(h), cols = tilesAlong(w);
+  if (rows != 0 && cols != 0 && rows > limit / cols) return false;
+  const std::size_t blocks = rows * cols;
+  if (c != 0 && blocks > limit / c) return false;
+  *perPlane = blocks;
   return true;
 }
 
