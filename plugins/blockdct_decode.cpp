@@ -2,6 +2,7 @@
 // uint8 image of size sz, in one pass: dequantising inverse DCT, crop and conversion. Q is
 // one 8x8 table for every channel, or 8x8xC, table k for channel k.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -64,7 +65,12 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (!refusal) refusal = checkStack(prhs[0], stack, channelsGiven, &size[2]);
   if (!refusal && !rules::isTableCount(tables.count, size[2])) refusal = gateway::kTableCount;
   if (!refusal) refusal = gateway::stackDims(size[0], size[1], size[2], stack, &stackNdims);
-  const mwSize dims[3] = {static_cast<mwSize>(size[0]), static_cast<mwSize>(size[1]), static_cast<mwSize>(size[2])};
+  // The image's dimensions, which a 32-bit mwSize may not hold.
+  mwSize dims[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < 3 && !refusal; ++i) {
+    if (size[i] > static_cast<std::size_t>(std::numeric_limits<mwSize>::max())) refusal = gateway::kTooLarge;
+    dims[i] = static_cast<mwSize>(size[i]);
+  }
   mxArray *result = nullptr;
   if (!refusal) refusal = gateway::createArray(mxUINT8_CLASS, size[2] == 1 ? 2 : 3, dims, &result);
   // Coefficients of a class other than int16 and double are converted first, as double().

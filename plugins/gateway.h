@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include <memory>
 #include <new>
@@ -186,8 +187,8 @@ inline const char *stackDims(std::size_t h, std::size_t w, std::size_t c, mwSize
   if (!rules::gridBlocks(h, w, c, &blocks)) return kTooLarge;
   const std::size_t values[4] = {8, 8, blocks, c};
   for (std::size_t i = 0; i < 4; ++i) {
+    if (values[i] > static_cast<std::size_t>(std::numeric_limits<mwSize>::max())) return kTooLarge;
     dims[i] = static_cast<mwSize>(values[i]);
-    if (static_cast<std::size_t>(dims[i]) != values[i]) return kTooLarge;
   }
   *ndims = c == 1 ? 3 : 4;
   return nullptr;

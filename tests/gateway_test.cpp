@@ -1,6 +1,7 @@
-// The DCT and IDCT gateways through the stand-in host: refusals and their order, what a
-// call creates, and the argument classes (at both ends of their ranges) and table shapes
-// that are taken by value.
+// The gateways through the stand-in host: every plug-in's argument and output counts; the
+// DCT and IDCT gateways' refusals and their order, what a call creates, and the argument
+// classes (at both ends of their ranges) and table shapes that are taken by value; the
+// codec gateways' results and the size arithmetic of both mwSize widths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,13 +19,34 @@
 #include "reference_transforms.h"
 #include "standin_host.h"
 
-extern "C" void DCT_mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
-extern "C" void IDCT_mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+#include "codec.h"
+#include "gateway_names.h"
+
+#define DECLARE_GATEWAY(name) \
+  extern "C" void name##_mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+BLOCKDCT_FOR_EACH_GATEWAY(DECLARE_GATEWAY)
+#undef DECLARE_GATEWAY
 
 namespace blockdct::testing {
 namespace {
 
 using standin::ArrayParams;
+
+using Gateway = void (*)(int, mxArray *[], int, const mxArray *[]);
+struct Entry {
+  const char *name;
+  Gateway gateway;
+};
+// Every plug-in of the build (build_facts.mk's GATEWAYS).
+#define GATEWAY_ENTRY(name) {#name, name##_mexFunction},
+const Entry kGateways[] = {BLOCKDCT_FOR_EACH_GATEWAY(GATEWAY_ENTRY)};
+#undef GATEWAY_ENTRY
+
+Gateway gatewayNamed(const std::string &name) {
+  for (const Entry &e : kGateways)
+    if (name == e.name) return e.gateway;
+  return nullptr;
+}
 
 enum class Plugin { Dct, Idct };
 
@@ -55,16 +77,16 @@ class GatewayTest : public ::testing::Test {
   void TearDown() override { standin::reset(); }
 
   // Calls the plug-in; the output slots start empty.
-  mxArray *call(Plugin p, int nlhs, std::vector<const mxArray *> args) {
+  mxArray *call(const std::string &plugin, int nlhs, std::vector<const mxArray *> args) {
     std::vector<mxArray *> slots(4, nullptr);
-    const int nrhs = static_cast<int>(args.size());
-    if (p == Plugin::Dct)
-      DCT_mexFunction(nlhs, slots.data(), nrhs, args.data());
-    else
-      IDCT_mexFunction(nlhs, slots.data(), nrhs, args.data());
-    for (std::size_t i = 1; i < slots.size(); ++i) EXPECT_EQ(slots[i], nullptr) << "slot " << i;
+    const Gateway gateway = gatewayNamed(plugin);
+    EXPECT_NE(gateway, nullptr) << plugin;
+    if (!gateway) return nullptr;
+    gateway(nlhs, slots.data(), static_cast<int>(args.size()), args.data());
+    for (std::size_t i = 1; i < slots.size(); ++i) EXPECT_EQ(slots[i], nullptr) << plugin << ", slot " << i;
     return slots[0];
   }
+  mxArray *call(Plugin p, int nlhs, std::vector<const mxArray *> args) { return call(name(p), nlhs, std::move(args)); }
 
   static std::vector<const mxArray *> make(const std::vector<ArrayParams> &arrays) {
     std::vector<const mxArray *> args;
@@ -484,6 +506,188 @@ TEST_F(GatewayTest, AMalformedOutputFromTheHostIsRefusedAndLeftUnwritten) {
       }
       standin::reset();
     }
+  }
+}
+
+// An input with values: each stored as its class holds it (double, int16 or uint8 here).
+struct Input {
+  ArrayParams params;
+  std::vector<double> values;  // the first values; the rest stay 0
+};
+
+mxArray *makeInput(const Input &in) {
+  mxArray *a = standin::makeArray(in.params);
+  unsigned char *bytes = standin::bytes(a);
+  for (std::size_t i = 0; i < in.values.size(); ++i) {
+    const double v = in.values[i];
+    switch (in.params.classId) {
+      case mxINT16_CLASS: {
+        const auto x = static_cast<std::int16_t>(v);
+        std::memcpy(bytes + 2 * i, &x, 2);
+        break;
+      }
+      case mxUINT8_CLASS: bytes[i] = static_cast<std::uint8_t>(v); break;
+      default: std::memcpy(bytes + 8 * i, &v, 8); break;
+    }
+  }
+  return a;
+}
+
+const Input kOnes8x8{kDouble8x8, std::vector<double>(64, 1.0)};
+
+// Each plug-in's inputs for a call that it takes, and its sentence for any other count.
+struct CountCase {
+  const char *plugin;
+  std::vector<Input> inputs;
+  const char *inputsMessage;
+};
+
+std::vector<CountCase> countCases() {
+  return {
+      {"DCT", {kOnes8x8}, kDctInputs},
+      {"IDCT", {kOnes8x8, kOnes8x8}, kIdctInputs},
+      {"blockdct_encode", {{ofClass(mxUINT8_CLASS), {}}, kOnes8x8}, "Two input arguments allowed."},
+      {"blockdct_decode", {{ofClass(mxINT16_CLASS, {8, 8, 1}), {}}, kOnes8x8, {ofDims({1, 2}), {8, 8}}},
+       "Three input arguments allowed."},
+  };
+}
+
+// Every plug-in, with no input up to one more than it takes and for 0, 1 and 2 outputs:
+// the inputs' sentence for every other input count, whatever the outputs; then the
+// outputs' sentence; one output is the one call that is taken.
+TEST_F(GatewayTest, EveryPluginRefusesEveryOtherArgumentCountWithItsSentence) {
+  const std::vector<CountCase> cases = countCases();
+  for (const Entry &gateway : kGateways)
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const CountCase &c) { return gateway.name == std::string(c.plugin); }))
+        << gateway.name << " has no case here";
+  for (const CountCase &c : cases)
+    for (std::size_t nrhs = 0; nrhs <= c.inputs.size() + 1; ++nrhs)
+      for (int nlhs = 0; nlhs <= 2; ++nlhs) {
+        std::vector<const mxArray *> args;
+        for (std::size_t i = 0; i < nrhs; ++i) args.push_back(makeInput(i < c.inputs.size() ? c.inputs[i] : kOnes8x8));
+        const std::string what =
+            std::string(c.plugin) + " with " + std::to_string(nrhs) + " inputs for " + std::to_string(nlhs) + " outputs";
+        const mxArray *out = call(c.plugin, nlhs, args);
+        const char *expected = nrhs != c.inputs.size() ? c.inputsMessage : nlhs != 1 ? kOutputs : nullptr;
+        if (expected) {
+          EXPECT_EQ(out, nullptr) << what;
+          EXPECT_EQ(standin::createdCount(), 0) << what;
+          EXPECT_EQ(standin::reports(), std::vector<std::string>{expected}) << what;
+        } else {
+          EXPECT_NE(out, nullptr) << what;
+          EXPECT_EQ(standin::createdCount(), 1) << what;
+          EXPECT_TRUE(standin::reports().empty()) << what;
+        }
+        standin::reset();
+      }
+}
+
+std::vector<mwSize> dimsOf(const mxArray *a) {
+  return std::vector<mwSize>(mxGetDimensions(a), mxGetDimensions(a) + mxGetNumberOfDimensions(a));
+}
+
+// The codec plug-ins give the codec layer's result over the host's column-major layouts,
+// in the stack's and the image's shape, with a table and channels or none.
+TEST_F(GatewayTest, TheCodecPluginsEncodeAndDecodeInTheHostsLayout) {
+  std::vector<double> table(64);
+  for (std::size_t k = 0; k < 64; ++k) table[k] = 1.0 + static_cast<double>((k * 5) % 23);
+  const Input q{kDouble8x8, table};
+  struct Shape {
+    std::size_t h, w, c;
+  };
+  for (const Shape &shape : {Shape{8, 8, 1}, Shape{13, 21, 1}, Shape{9, 17, 3}, Shape{1, 40, 2}, Shape{0, 5, 3}}) {
+    const std::size_t h = shape.h, w = shape.w, c = shape.c;
+    const std::string what = std::to_string(h) + "x" + std::to_string(w) + "x" + std::to_string(c);
+    const std::size_t blocks = tilesAlong(h) * tilesAlong(w);
+    std::vector<double> samples(h * w * c);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<double>((i * 37 + i / 7) % 256);
+    std::vector<mwSize> imageDims = {static_cast<mwSize>(h), static_cast<mwSize>(w)};
+    if (c != 1) imageDims.push_back(static_cast<mwSize>(c));
+    std::vector<mwSize> stackDims = {8, 8, static_cast<mwSize>(blocks)};
+    if (c != 1) stackDims.push_back(static_cast<mwSize>(c));
+
+    std::vector<std::uint8_t> image(samples.begin(), samples.end());
+    std::vector<std::int16_t> coef(64 * blocks * c);
+    encodeImage(coef.data(), columnMajorStack(h, w), image.data(), columnMajorImage(h, w, c), table.data(), 1);
+    const mxArray *encoded = call("blockdct_encode", 1, {makeInput({ofClass(mxUINT8_CLASS, imageDims), samples}), makeInput(q)});
+    ASSERT_NE(encoded, nullptr) << what;
+    EXPECT_EQ(mxGetClassID(encoded), mxINT16_CLASS) << what;
+    EXPECT_EQ(dimsOf(encoded), stackDims) << what;
+    EXPECT_TRUE(coef.empty() || std::memcmp(mxGetData(encoded), coef.data(), 2 * coef.size()) == 0) << what;
+
+    std::vector<std::uint8_t> decoded(h * w * c);
+    decodeImage(decoded.data(), columnMajorImage(h, w, c), coef.data(), columnMajorStack(h, w), table.data(), 1);
+    std::vector<double> size = {static_cast<double>(h), static_cast<double>(w)};
+    if (c != 1) size.push_back(static_cast<double>(c));
+    const std::vector<double> coefValues(coef.begin(), coef.end());
+    // int16, and double or uint8 taken as their values; sz with C, or without it.
+    for (mxClassID id : {mxINT16_CLASS, mxDOUBLE_CLASS}) {
+      for (std::size_t given = 2; given <= 3; ++given) {
+        if (given == 2 && c != 1) continue;
+        const std::vector<double> sz(size.begin(), size.begin() + static_cast<std::ptrdiff_t>(std::min(given, size.size())));
+        std::vector<double> szValues = sz;
+        if (szValues.size() < given) szValues.push_back(1);
+        const mxArray *out = call("blockdct_decode", 1,
+                                  {makeInput({ofClass(id, stackDims), coefValues}), makeInput(q),
+                                   makeInput({ofDims({1, static_cast<mwSize>(szValues.size())}), szValues})});
+        const std::string how = what + ", class " + std::to_string(id) + ", sz of " + std::to_string(given);
+        ASSERT_NE(out, nullptr) << how;
+        EXPECT_EQ(mxGetClassID(out), mxUINT8_CLASS) << how;
+        EXPECT_EQ(dimsOf(out), imageDims) << how;
+        EXPECT_TRUE(decoded.empty() || std::memcmp(mxGetData(out), decoded.data(), decoded.size()) == 0) << how;
+      }
+    }
+    standin::reset();
+  }
+}
+
+// The codec plug-ins' size arithmetic at the edges of the host's mwSize: what a 32-bit
+// mwSize cannot hold is too large; what it can is created or refused by the host.
+TEST_F(GatewayTest, TheCodecPluginsSizesAtTheEdgesOfMwSize) {
+  const bool narrow = std::numeric_limits<mwSize>::digits < 32;
+  const char *kNoMemory = "Out of memory.";
+  const char *kStack =
+      "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].";
+  // The most rows that mwSize counts, short of bytes that cannot be addressed.
+  const mwSize kTall = static_cast<mwSize>(std::min<std::uintmax_t>(std::numeric_limits<mwSize>::max(), std::uintmax_t{1} << 60));
+  const auto decode = [&](std::vector<mwSize> stack, std::vector<double> sz) {
+    return call("blockdct_decode", 1,
+                {makeInput({ofClass(mxINT16_CLASS, std::move(stack)), {}}), makeInput(kOnes8x8),
+                 makeInput({ofDims({1, static_cast<mwSize>(sz.size())}), sz})});
+  };
+  const auto encode = [&](std::vector<mwSize> dims) {
+    return call("blockdct_encode", 1, {makeInput({ofClass(mxUINT8_CLASS, std::move(dims)), {}}), makeInput(kOnes8x8)});
+  };
+  struct SizeCase {
+    const char *what;
+    std::function<const mxArray *()> run;
+    const char *wide, *narrowed;  // the refusal with each mwSize, or nullptr for a result
+    std::vector<mwSize> dims;     // of the result
+  };
+  const SizeCase cases[] = {
+      {"decode, 2^31 rows", [&] { return decode({8, 8, mwSize{1} << 28}, {2147483648.0, 8}); }, kNoMemory, kTooLarge, {}},
+      {"decode, 2^32 columns", [&] { return decode({8, 8, mwSize{1} << 29}, {8, 4294967296.0}); }, kNoMemory, kTooLarge, {}},
+      {"decode, 2^32 blocks", [&] { return decode({8, 8, 1}, {8388608.0, 32768.0}); }, kStack, kTooLarge, {}},
+      {"decode, 2^64 blocks", [&] { return decode({8, 8, 1}, {34359738368.0, 34359738368.0}); }, kTooLarge, kTooLarge, {}},
+      {"decode, 0 x 2^40", [&] { return decode({8, 8, 0}, {0, 1099511627776.0}); }, nullptr, kTooLarge,
+       {0, static_cast<mwSize>(std::min<std::uintmax_t>(std::numeric_limits<mwSize>::max(), std::uintmax_t{1} << 40))}},
+      {"encode, 2^30 x 2^30", [&] { return encode({mwSize{1} << 30, mwSize{1} << 30}); }, kNoMemory, kTooLarge, {}},
+      {"encode, 2^16 x 2^16", [&] { return encode({mwSize{1} << 16, mwSize{1} << 16}); }, kNoMemory, kNoMemory, {}},
+      {"encode, the most rows x 0", [&] { return encode({kTall, 0}); }, nullptr, nullptr, {8, 8, 0}},
+      {"encode, the most rows x 0 x 3", [&] { return encode({kTall, 0, 3}); }, nullptr, nullptr, {8, 8, 0, 3}},
+  };
+  for (const SizeCase &c : cases) {
+    const mxArray *out = c.run();
+    const char *expected = narrow ? c.narrowed : c.wide;
+    if (expected) {
+      EXPECT_EQ(out, nullptr) << c.what;
+      EXPECT_EQ(standin::reports(), std::vector<std::string>{expected}) << c.what;
+    } else {
+      ASSERT_NE(out, nullptr) << c.what;
+      EXPECT_TRUE(standin::reports().empty()) << c.what;
+      EXPECT_EQ(dimsOf(out), c.dims) << c.what;
+    }
+    standin::reset();
   }
 }
 
