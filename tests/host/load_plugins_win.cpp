@@ -1,14 +1,18 @@
-// Loads DCT.mexw64 and IDCT.mexw64 as a Windows host does: LoadLibrary, then mexFunction
-// by name, which must be the only export. Each then takes a block, a stack and a refusal,
-// with the stand-in host's arrays. Run from the folder that holds the plug-ins.
+// Loads every plug-in, <name>.mexw64 for each of build_facts.mk's GATEWAYS, as a Windows
+// host does: LoadLibrary, then mexFunction by name, which must be the only export. Each
+// then refuses a call with no input, with its sentence, and gives the library's results on
+// the stand-in host's arrays. Run from the folder that holds the plug-ins.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "block_transform.h"
+#include "codec.h"
+#include "gateway_names.h"
 #include "standin_host.h"
 
 namespace {
@@ -47,24 +51,23 @@ mxArray *doubleArray(std::vector<mwSize> dims, double (*value)(std::size_t)) {
   return a;
 }
 
-bool sameValues(const mxArray *a, const std::vector<double> &expected) {
-  return a && mxGetNumberOfElements(a) == expected.size() &&
-         std::memcmp(mxGetPr(a), expected.data(), expected.size() * sizeof(double)) == 0;
+bool sameBytes(const mxArray *a, mxClassID id, const void *expected, std::size_t bytes) {
+  return a && mxGetClassID(a) == id && mxGetNumberOfElements(a) * standin::elementSize(id) == bytes &&
+         std::memcmp(mxGetData(a), expected, bytes) == 0;
 }
 
-void testPlugin(const char *file, bool inverse) {
-  const std::string name(file);
-  HMODULE module = LoadLibraryA(file);
-  check(module != nullptr, name + " loads");
-  if (!module) return;
-  const std::vector<std::string> names = exportedNames(module);
-  check(names == std::vector<std::string>{"mexFunction"}, name + " exports mexFunction only");
-  // Cast through the generic function type, as GetProcAddress's callers must.
-  const auto entry = reinterpret_cast<MexFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "mexFunction")));
-  check(entry != nullptr, name + " has mexFunction");
-  if (!entry) return;
+// One call for one output; true when it reported nothing.
+mxArray *callFor1(MexFunction entry, std::vector<const mxArray *> args) {
+  mxArray *out[1] = {nullptr};
+  entry(1, out, static_cast<int>(args.size()), args.data());
+  return standin::reports().empty() ? out[0] : nullptr;
+}
 
-  const mxArray *table = doubleArray({8, 8}, [](std::size_t k) { return 1.0 + static_cast<double>(k % 7); });
+double tableEntry(std::size_t k) { return 1.0 + static_cast<double>(k % 7); }
+
+void transformCalls(MexFunction entry, const std::string &name) {
+  const bool inverse = name == "IDCT";
+  const mxArray *table = doubleArray({8, 8}, tableEntry);
   for (const std::vector<mwSize> &dims : {std::vector<mwSize>{8, 8}, std::vector<mwSize>{8, 8, 3}}) {
     const mxArray *in = doubleArray(dims, [](std::size_t i) { return static_cast<double>(i % 97) * 3.0 - 140.0; });
     const std::size_t blocks = mxGetNumberOfElements(in) / 64;
@@ -75,17 +78,95 @@ void testPlugin(const char *file, bool inverse) {
       else
         blockdct::fdctBlock(&expected[64 * b], mxGetPr(in) + 64 * b);
     }
-    mxArray *out[1] = {nullptr};
-    const mxArray *args[2] = {in, table};
-    entry(1, out, inverse ? 2 : 1, args);
-    check(standin::reports().empty() && sameValues(out[0], expected),
+    const mxArray *out = inverse ? callFor1(entry, {in, table}) : callFor1(entry, {in});
+    check(sameBytes(out, mxDOUBLE_CLASS, expected.data(), expected.size() * sizeof(double)),
           name + " on " + std::to_string(blocks) + " block(s)");
   }
+}
 
+// A 13 x 21 x 2 image and its stack, 2 x 3 blocks of 2 planes.
+constexpr std::size_t kH = 13, kW = 21, kC = 2, kBlocks = 6;
+
+std::vector<std::uint8_t> codecImage() {
+  std::vector<std::uint8_t> image(kH * kW * kC);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>((i * 37 + i / 5) % 256);
+  return image;
+}
+
+std::vector<std::int16_t> codecStack(const double *table) {
+  const std::vector<std::uint8_t> image = codecImage();
+  std::vector<std::int16_t> coef(64 * kBlocks * kC);
+  blockdct::encodeImage(coef.data(), blockdct::columnMajorStack(kH, kW), image.data(),
+                        blockdct::columnMajorImage(kH, kW, kC), table, 1);
+  return coef;
+}
+
+mxArray *arrayOf(mxClassID id, std::vector<mwSize> dims, const void *values) {
+  standin::ArrayParams params;
+  params.classId = id;
+  params.dims = std::move(dims);
+  mxArray *a = standin::makeArray(params);
+  std::memcpy(standin::bytes(a), values, mxGetNumberOfElements(a) * standin::elementSize(id));
+  return a;
+}
+
+void encodeCalls(MexFunction entry, const std::string &name) {
+  const mxArray *table = doubleArray({8, 8}, tableEntry);
+  const std::vector<std::uint8_t> image = codecImage();
+  const std::vector<std::int16_t> expected = codecStack(mxGetPr(table));
+  const mxArray *out = callFor1(entry, {arrayOf(mxUINT8_CLASS, {kH, kW, kC}, image.data()), table});
+  check(sameBytes(out, mxINT16_CLASS, expected.data(), expected.size() * 2) && mxGetNumberOfDimensions(out) == 4,
+        name + " on a 13 x 21 x 2 image");
+}
+
+void decodeCalls(MexFunction entry, const std::string &name) {
+  const mxArray *table = doubleArray({8, 8}, tableEntry);
+  const std::vector<std::int16_t> coef = codecStack(mxGetPr(table));
+  std::vector<std::uint8_t> expected(kH * kW * kC);
+  blockdct::decodeImage(expected.data(), blockdct::columnMajorImage(kH, kW, kC), coef.data(),
+                        blockdct::columnMajorStack(kH, kW), mxGetPr(table), 1);
+  const double size[3] = {kH, kW, kC};
+  const mxArray *out = callFor1(entry, {arrayOf(mxINT16_CLASS, {8, 8, kBlocks, kC}, coef.data()), table,
+                                        arrayOf(mxDOUBLE_CLASS, {1, 3}, size)});
+  check(sameBytes(out, mxUINT8_CLASS, expected.data(), expected.size()) && mxGetNumberOfDimensions(out) == 3,
+        name + " on a 2 x 3 x 2 stack");
+}
+
+// Each plug-in's sentence for a call with no input, and its calls that give results.
+struct PluginCase {
+  const char *name;
+  const char *noInput;
+  void (*calls)(MexFunction, const std::string &);
+};
+const PluginCase kCases[] = {
+    {"DCT", "Only one input argument allowed.", transformCalls},
+    {"IDCT", "Two input arguments allowed.", transformCalls},
+    {"blockdct_encode", "Two input arguments allowed.", encodeCalls},
+    {"blockdct_decode", "Three input arguments allowed.", decodeCalls},
+};
+
+void testPlugin(const std::string &name) {
+  const PluginCase *c = nullptr;
+  for (const PluginCase &k : kCases)
+    if (name == k.name) c = &k;
+  check(c != nullptr, name + " has a case here");
+  if (!c) return;
+  const std::string file = name + ".mexw64";
+  HMODULE module = LoadLibraryA(file.c_str());
+  check(module != nullptr, file + " loads");
+  if (!module) return;
+  const std::vector<std::string> names = exportedNames(module);
+  check(names == std::vector<std::string>{"mexFunction"}, file + " exports mexFunction only");
+  // Cast through the generic function type, as GetProcAddress's callers must.
+  const auto entry = reinterpret_cast<MexFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "mexFunction")));
+  check(entry != nullptr, file + " has mexFunction");
+  if (!entry) return;
+
+  c->calls(entry, name);
+  standin::reset();
   mxArray *out[1] = {nullptr};
   entry(1, out, 0, nullptr);
-  const char *expected = inverse ? "Two input arguments allowed." : "Only one input argument allowed.";
-  check(out[0] == nullptr && standin::reports() == std::vector<std::string>{expected}, name + " refuses no input");
+  check(out[0] == nullptr && standin::reports() == std::vector<std::string>{c->noInput}, name + " refuses no input");
   standin::reset();
   FreeLibrary(module);
 }
@@ -93,8 +174,9 @@ void testPlugin(const char *file, bool inverse) {
 }  // namespace
 
 int main() {
-  testPlugin("DCT.mexw64", false);
-  testPlugin("IDCT.mexw64", true);
+#define TEST_PLUGIN(name) testPlugin(#name);
+  BLOCKDCT_FOR_EACH_GATEWAY(TEST_PLUGIN)
+#undef TEST_PLUGIN
   std::printf("%d passed, %d failed\n", passes, failures);
   return failures == 0 && passes > 0 ? 0 : 1;
 }
