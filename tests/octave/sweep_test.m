@@ -1,7 +1,9 @@
-% Every class, shape, argument count and output count against both plug-ins, in one
-% host process. Each call must end in a refusal with a message or in a well-formed
-% result: a real double array of the first argument's size, of whole numbers, and for
-% IDCT within 0..255. The process must live to print its count.
+% Every class, shape, argument count and output count against every plug-in, in one host
+% process. Each call must end in a refusal with a message or in a well-formed result: for
+% DCT and IDCT a real double array of the first argument's size, of whole numbers, and for
+% IDCT within 0..255; for blockdct_encode an int16 stack of the image's blocks; for
+% blockdct_decode a uint8 image of the size asked for. The process must live to print its
+% count.
 1;
 
 function values = argumentKinds()
@@ -51,12 +53,24 @@ function [refused, ok, what] = tryCall(f, name, args, nout)
     ok = ischar(err.message) && !isempty(err.message);
     return;
   end
-  % Only exactly one input shape and one output count are ever accepted.
+  % Only exactly one output count is ever accepted.
   Y = out{1};
-  ok = nout == 1 && isa(Y, 'double') && isreal(Y) && !issparse(Y) ...
-       && isequal(size(Y), size(args{1})) && all(Y(:) == round(Y(:)));
-  if strcmp(name, 'IDCT')
-    ok = ok && all(Y(:) >= 0 & Y(:) <= 255);
+  ok = nout == 1 && isreal(Y) && !issparse(Y);
+  switch name
+    case {'DCT', 'IDCT'}
+      ok = ok && isa(Y, 'double') && isequal(size(Y), size(args{1})) && all(Y(:) == round(Y(:)));
+      if strcmp(name, 'IDCT')
+        ok = ok && all(Y(:) >= 0 & Y(:) <= 255);
+      end
+    case 'blockdct_encode'
+      img = args{1};
+      tiles = ceil(size(img, 1) / 8) * ceil(size(img, 2) / 8);
+      ok = ok && isa(Y, 'int16') && size(Y, 1) == 8 && size(Y, 2) == 8 ...
+           && numel(Y) == 64 * tiles * size(img, 3);
+    case 'blockdct_decode'
+      sz = double(args{3});
+      ok = ok && isa(Y, 'uint8') && size(Y, 1) == sz(1) && size(Y, 2) == sz(2) ...
+           && numel(Y) == sz(1) * sz(2) * size(args{1}, 4);
   end
 end
 
@@ -75,9 +89,13 @@ function [calls, refusals] = record(calls, refusals, refused, ok, what)
   check(ok, what, false);
 end
 
-plugins = {@DCT, @IDCT};
-names = {'DCT', 'IDCT'};
-for p = 1:2
+% Sizes for blockdct_decode, whole and not, of every length and class, and beyond any array.
+sizes = {[8 8], [16 16], [8 8 2], [13 21 3], [0 0], [0 8], [8 8 1], [8 8 1 1], [], 8, [2^53 8], ...
+         [2^31 8], [-1 8], [8.5 8], [NaN 8], [Inf 8], int64([2^62 8]), uint8([8 8]), true(1, 2), ...
+         'ab', {8, 8}, complex([8 8], 1), sparse([8 8])};
+plugins = {@DCT, @IDCT, @blockdct_encode, @blockdct_decode};
+names = {'DCT', 'IDCT', 'blockdct_encode', 'blockdct_decode'};
+for p = 1:numel(plugins)
   for nout = 0:2
     [r, ok, w] = tryCall(plugins{p}, names{p}, {}, nout);
     [calls, refusals] = record(calls, refusals, r, ok, w);
@@ -89,7 +107,14 @@ for p = 1:2
         [r, ok, w] = tryCall(plugins{p}, names{p}, [kinds(a), tables(t)], nout);
         [calls, refusals] = record(calls, refusals, r, ok, w);
       end
-      [r, ok, w] = tryCall(plugins{p}, names{p}, [kinds(a), {ones(8), ones(8)}], nout);
+      thirds = {ones(8)};
+      if strcmp(names{p}, 'blockdct_decode'), thirds = sizes; end
+      for s = 1:numel(thirds)
+        if numel(thirds) > 1 && mod(a * numel(thirds) + s, stride) != 0, continue; end
+        [r, ok, w] = tryCall(plugins{p}, names{p}, [kinds(a), {ones(8)}, thirds(s)], nout);
+        [calls, refusals] = record(calls, refusals, r, ok, w);
+      end
+      [r, ok, w] = tryCall(plugins{p}, names{p}, [kinds(a), {ones(8), [8 8], ones(8)}], nout);
       [calls, refusals] = record(calls, refusals, r, ok, w);
     end
   end
