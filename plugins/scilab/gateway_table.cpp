@@ -1,16 +1,18 @@
-// Scilab's table of the plug-ins' entry points. Scilab loads one library for both and
-// asks it, by name, to register each MEX function; the two gateways are compiled with
-// their mexFunction renamed mex_DCT and mex_IDCT.
+// Scilab's table of the plug-ins' entry points. Scilab loads one library for all of them
+// and asks it, by name, to register each MEX function; each gateway is compiled with its
+// mexFunction renamed mex_<name>. The names are build_facts.mk's GATEWAYS.
 #include <cwchar>
 
+#include "gateway_names.h"
 #include "mex.h"
 
 extern "C" {
 #include "c_gateway_prototype.h"
 #include "addfunction.h"
 
-void mex_DCT(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
-void mex_IDCT(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+#define DECLARE_GATEWAY(name) void mex_##name(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+BLOCKDCT_FOR_EACH_GATEWAY(DECLARE_GATEWAY)
+#undef DECLARE_GATEWAY
 }
 
 namespace {
@@ -26,7 +28,9 @@ int scilabGateway(int nlhs, int *plhs[], int nrhs, int *prhs[]) {
 }  // namespace
 
 extern "C" int libblockdct(wchar_t *name) {
-  if (std::wcscmp(name, L"DCT") == 0) addMexFunction(L"DCT", &scilabGateway<mex_DCT>, L"libblockdct");
-  if (std::wcscmp(name, L"IDCT") == 0) addMexFunction(L"IDCT", &scilabGateway<mex_IDCT>, L"libblockdct");
+#define REGISTER_GATEWAY(gateway) \
+  if (std::wcscmp(name, L## #gateway) == 0) addMexFunction(L## #gateway, &scilabGateway<mex_##gateway>, L"libblockdct");
+  BLOCKDCT_FOR_EACH_GATEWAY(REGISTER_GATEWAY)
+#undef REGISTER_GATEWAY
   return 1;
 }

@@ -1,8 +1,8 @@
-// Makes DCT and IDCT callable: exec('build/scilab/loader.sce', -1)
+// Makes every plug-in callable: exec('build/scilab/loader.sce', -1)
 blockdct_path = get_absolute_file_path('loader.sce');
 [blockdct_linked, blockdct_id] = c_link('libblockdct');
 if blockdct_linked then
   ulink(blockdct_id);
 end
-addinter(blockdct_path + filesep() + 'libblockdct' + getdynlibext(), 'libblockdct', ['DCT'; 'IDCT']);
+addinter(blockdct_path + filesep() + 'libblockdct' + getdynlibext(), 'libblockdct', [@BLOCKDCT_SCILAB_GATEWAYS@]);
 clear blockdct_path blockdct_linked blockdct_id;

@@ -1,6 +1,6 @@
-% Writes the blocks that the Scilab test transforms, and what the Octave plug-ins make of
-% them, as raw little-endian doubles in BLOCKDCT_FIXTURE_DIR: the Scilab plug-ins must
-% give the same.
+% Writes the blocks and the image that the Scilab test transforms, and what the Octave
+% plug-ins make of them, as raw little-endian values of their class (double, uint8, int16)
+% in BLOCKDCT_FIXTURE_DIR: the Scilab plug-ins must give the same.
 folder = getenv('BLOCKDCT_FIXTURE_DIR');
 if !exist(folder, 'dir')
   mkdir(folder);
@@ -12,12 +12,17 @@ A(:, :, 1:50) = floor(rand(8, 8, 50) * 256) - 128;
 C = round((rand(8, 8, 200) - 0.5) * 100) .* (rand(8, 8, 200) < 0.25);
 C(:, :, 151:200) = round((rand(8, 8, 50) - 0.5) * 2 ^ 20);
 Q = 1 + floor(rand(8) * 60);
+% An image of three planes for the codec, 29 x 43 so that both edges are padded.
+img = uint8(floor(rand(29, 43, 3) * 256));
 rand('state', state);
-arrays = struct('name', {'dct_in', 'dct_out', 'idct_coef', 'idct_table', 'idct_out'}, ...
-                'value', {A, DCT(A), C, Q, IDCT(C, Q)});
+coef = blockdct_encode(img, Q);
+arrays = struct('name', {'dct_in', 'dct_out', 'idct_coef', 'idct_table', 'idct_out', ...
+                         'codec_image', 'codec_coef', 'codec_out'}, ...
+                'value', {A, DCT(A), C, Q, IDCT(C, Q), img, coef, blockdct_decode(coef, Q, size(img))});
 for a = arrays
   f = fopen(fullfile(folder, [a.name '.bin']), 'w', 'ieee-le');
-  fwrite(f, a.value, 'double');
+  % Each in its own class: double, uint8 or int16.
+  fwrite(f, a.value, class(a.value));
   fclose(f);
 end
 check(all(cellfun(@(n) exist(fullfile(folder, [n '.bin']), 'file') == 2, {arrays.name})), 'fixture written');

@@ -1,6 +1,6 @@
-// The DCT and IDCT plug-ins in Scilab: worked results, stacks, refusals (Scilab shows
-// the sentence alone), argument types, and the same results as the Octave plug-ins on the
-// fixture that BLOCKDCT_FIXTURE_DIR holds. Run with BLOCKDCT_SCILAB_DIR naming the folder
+// The plug-ins in Scilab: worked results, stacks, refusals (Scilab shows the sentence
+// alone), argument types, every argument count, and the same results as the Octave
+// plug-ins on the fixture that BLOCKDCT_FIXTURE_DIR holds. Run with BLOCKDCT_SCILAB_DIR naming the folder
 // of loader.sce.
 exec(getenv('BLOCKDCT_SCILAB_DIR') + '/loader.sce', -1);
 
@@ -24,9 +24,13 @@ function refused(code, message)
   check(ierr <> 0 & got == message, code + ' refused with ""' + message + '"" (got ""' + string(got) + '"")');
 endfunction
 
-function v = readFixture(name, n)
+// n values of a fixture, of mget's type (doubles unless given).
+function v = readFixture(name, n, type)
+  if argn(2) < 3 then
+    type = 'dl';
+  end
   f = mopen(getenv('BLOCKDCT_FIXTURE_DIR') + '/' + name + '.bin', 'rb');
-  v = mget(n, 'dl', f);
+  v = mget(n, type, f);
   mclose(f);
 endfunction
 
@@ -95,5 +99,58 @@ check(and(DCT(A) == matrix(readFixture('dct_out', 64 * 200), 8, 8, 200)), 'DCT e
 C = matrix(readFixture('idct_coef', 64 * 200), 8, 8, 200);
 Q = matrix(readFixture('idct_table', 64), 8, 8);
 check(and(IDCT(C, Q) == matrix(readFixture('idct_out', 64 * 200), 8, 8, 200)), 'IDCT equals Octave''s on 200 blocks');
+
+// The codec plug-ins: the same stack and image as Octave's, of the same classes.
+img = uint8(matrix(readFixture('codec_image', 29 * 43 * 3, 'ucl'), 29, 43, 3));
+coef = blockdct_encode(img, Q);
+expected = int16(matrix(readFixture('codec_coef', 64 * 24 * 3, 'sl'), 8, 8, 24, 3));
+check(typeof(coef) == 'int16' & and(size(coef) == [8 8 24 3]) & and(coef == expected), 'blockdct_encode equals Octave''s on a 29 x 43 x 3 image');
+out = blockdct_decode(coef, Q, [29 43 3]);
+expected = uint8(matrix(readFixture('codec_out', 29 * 43 * 3, 'ucl'), 29, 43, 3));
+check(typeof(out) == 'uint8' & and(size(out) == [29 43 3]) & and(out == expected), 'blockdct_decode equals Octave''s');
+check(and(blockdct_decode(double(coef), Q, [29 43]) == expected), 'blockdct_decode of double coefficients, the channels from the stack');
+one = blockdct_encode(uint8(128 * ones(8, 8)), ones(8, 8));
+check(typeof(one) == 'int16' & and(size(one) == [8 8]) & and(one == 0), 'blockdct_encode of one block');
+check(and(blockdct_decode(one, ones(8, 8), [8 8]) == uint8(128)), 'blockdct_decode of one block');
+
+E = ones(8, 8);
+// Every plug-in with no input up to one more than it takes: the inputs' sentence for every
+// other count; for one output, nothing else.
+inputs = list(list('E'), list('E', 'E'), list('uint8(E)', 'E'), list('int16(E)', 'E', '[8 8]'));
+sentences = ['Only one input argument allowed.', 'Two input arguments allowed.', 'Two input arguments allowed.', 'Three input arguments allowed.'];
+plugins = ['DCT', 'IDCT', 'blockdct_encode', 'blockdct_decode'];
+for p = 1:size(plugins, '*')
+  args = inputs(p);
+  for n = 0:size(args) + 1
+    code = 'Y = ' + plugins(p) + '(';
+    for k = 1:n
+      if k > size(args) then
+        arg = 'E';
+      else
+        arg = args(k);
+      end
+      if k > 1 then
+        code = code + ', ';
+      end
+      code = code + arg;
+    end
+    code = code + ');';
+    if n == size(args) then
+      check(execstr(code, 'errcatch') == 0, code + ' gives a result');
+      refused('[a, b] = ' + part(code, 5:length(code)), 'Only one output argument allowed.');
+    else
+      refused(code, sentences(p));
+    end
+  end
+end
+
+// The codec's refusals.
+refused('Y = blockdct_encode(E, E);', 'Image must be of class uint8: convert it with im2uint8, or with uint8 if its values are 0..255.');
+refused('Y = blockdct_encode(uint8(E), ones(4, 4));', 'Quantisation table must be an 8 by 8 array.');
+refused('Y = blockdct_encode(uint8(E), zeros(8, 8));', 'Quantisation table entries must be whole numbers from 1 to 65535.');
+refused('Y = blockdct_decode(int16(E), E, [8.5 8]);', 'Image size must be [H W] or [H W C], in whole numbers.');
+refused('Y = blockdct_decode(int16(E), E, [16 16]);', 'Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].');
+// Scilab's MEX layer counts in 32 bits: 2^32 blocks are too large for it.
+refused('Y = blockdct_decode(int16(E), E, [8388608 32768]);', 'Input argument is too large.');
 
 mprintf('%d passed, %d failed\n', counts(1), counts(2));
