@@ -147,7 +147,7 @@ fuzz:
 	@$(DEPS) test
 	@CXX=clang++ $(call configure,build-fuzz,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON -DBLOCKDCT_BENCH=OFF \
 	  -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	@$(QUIETLY) build-fuzz/compile.log cmake --build build-fuzz -j $(JOBS) --target fuzz_transforms fuzz_gateways
+	@$(QUIETLY) build-fuzz/compile.log cmake --build build-fuzz -j $(JOBS) --target fuzz_transforms fuzz_codec fuzz_gateways fuzz_gateways_int
 	@cd build-fuzz && $(CTEST) -R '^fuzz_'
 	@cat build-fuzz/tests/fuzz/corpus/*.summary
 
