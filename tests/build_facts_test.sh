@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # build_facts_test.sh ROOT: build_facts.mk is the only place that names the library's
 # sources and the language flag; no build names an instruction set's flag; the tree holds
-# what the facts name; and the MATLAB page's build by hand (docs/matlab.md) says the same.
+# what the facts name; no build lists the plug-ins itself, and the lists that cannot read
+# the facts name every plug-in; and the MATLAB page's build by hand (docs/matlab.md) says
+# the same.
 set -uo pipefail
 cd "$1" || exit 2
 failures=0
@@ -31,9 +33,34 @@ recipes=$(git ls-files '*CMakeLists.txt' '*.cmake' '*Makefile' '*.mk' 'tools/*' 
           'setup.py' 'pyproject.toml' 'python/backend/*.py' | grep -v '^build_facts.mk$')
 names=$( (for f in $library $codec; do basename "$f"; done; for f in $(fact PYTHON_SOURCES); do echo "src/${f##*/}"; done) |
        paste -sd '|')
-stated=$(grep -nE "($names)|-m(avx|sse|fma|neon)|/arch:|c\+\+17|CXX_STANDARD +17" $recipes | grep -v ':[0-9]*: *[#%]')
+stated=$(grep -nE "(^|[^[:alnum:]_])($names)|-m(avx|sse|fma|neon)|/arch:|c\+\+17|CXX_STANDARD +17" $recipes | grep -v ':[0-9]*: *[#%]')
 [ -z "$stated" ]
 check $? "no recipe names a source, an instruction set's flag or the language itself${stated:+:$'\n'$stated}"
+
+# Plug-in names. The builds and the C++ that calls every plug-in derive their lists from
+# GATEWAYS (CMake's BLOCKDCT_GATEWAYS, and the gateway_names.h it writes): no recipe line
+# names two plug-ins itself. The lists that cannot be derived name every plug-in: the
+# package's INDEX, blockdct_build's help, and the tests that hold a case for each.
+pattern=$(echo $gateways | tr ' ' '|')
+lists=$(git ls-files '*CMakeLists.txt' '*.cmake' '*Makefile' '*.mk' 'tools/*' 'plugins/scilab/*' \
+        | grep -v '^build_facts.mk$' | xargs grep -nwE "$pattern" | grep -v ':[0-9]*: *[#%/]' \
+        | while IFS= read -r line; do
+            [ "$(echo "${line#*:*:}" | grep -owE "$pattern" | sort -u | wc -l)" -ge 2 ] && echo "$line"
+          done)
+[ -z "$lists" ]
+check $? "no recipe lists the plug-ins itself${lists:+:$'\n'$lists}"
+unnamed=
+for g in $gateways; do
+  grep -qx " $g" packaging/INDEX || unnamed="$unnamed packaging/INDEX:$g"
+  upper=$(echo "$g" | tr '[:lower:]' '[:upper:]')
+  sed -n '/^%/p' toolbox/blockdct_build.m | grep -qw "$upper" || unnamed="$unnamed toolbox/blockdct_build.m:$upper"
+  for f in tests/octave/counts_test.m tests/octave/sweep_test.m tests/scilab/scilab_test.sce \
+           tests/host/load_plugins_win.cpp tests/gateway_test.cpp tests/fuzz/fuzz_gateways.cpp; do
+    grep -qE "[\"']$g[\"']" "$f" || unnamed="$unnamed $f:$g"
+  done
+done
+[ -z "$unnamed" ]
+check $? "the package index, blockdct_build's help and each per-plug-in test name every plug-in${unnamed:+:$unnamed}"
 
 # The MATLAB page's build by hand: the library's sources and the codec's, its include
 # folders, the language flag, and the gateways.
