@@ -96,6 +96,14 @@ inline void oddTable(Rng &rng, double *t) {
   for (int k = 0; k < 64; ++k) t[k] = rng.chance(0.4) ? rng.of(odd) : rng.integer(1, 64);
 }
 
+// Tables at the edge of 16 bits: entries that truncate into -32768..32767, negative ones
+// among them, and in half the tables one entry just outside that range.
+inline void edge16Table(Rng &rng, double *t) {
+  const double inside[] = {-32768, -32768.9, 32767, 32767.9, -1, 0, -0.5, 2, -300};
+  for (int k = 0; k < 64; ++k) t[k] = rng.chance(0.3) ? rng.of(inside) : rng.integer(-32768, 32767);
+  if (rng.chance(0.5)) t[rng.pick(64)] = rng.chance(0.5) ? 32768 : -32769;
+}
+
 // Every kind of value at once, most of them zero: specials, powers of two up to 2^32,
 // fractions and whole numbers; now and then whole runs are zero, or all but the DC term,
 // so that both shortcuts are taken and missed within one block.
@@ -149,6 +157,7 @@ inline const Distribution kInverse[] = {
     {"fractional_and_special", [](Rng &r, double *b) { codecLike(r, b); for (int k = 0; k < 64; ++k) if (r.chance(0.1)) b[k] = r.chance(0.5) ? special(r) : r.real(-70000, 70000); }, typicalTable},
     {"odd_tables", [](Rng &r, double *b) { r.chance(0.5) ? codecLike(r, b) : eachValue([](Rng &q) { return q.integer(-300, 300); })(r, b); }, oddTable},
     {"value_mix", valueMix, mixTable},
+    {"tables_16bit_edges", [](Rng &r, double *b) { r.chance(0.5) ? codecLike(r, b) : eachValue([](Rng &q) { return q.chance(0.5) ? q.integer(-2147483648.0, 2147483647.0) : q.integer(-70000, 70000); })(r, b); }, edge16Table},
 };
 
 }  // namespace blockdct::testing

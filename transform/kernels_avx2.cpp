@@ -48,25 +48,43 @@ Vec8 max(Vec8 a, Vec8 b) { return Vec8(_mm256_max_epi32(a.v, b.v)); }
 
 using Rows = Run<Vec8>;
 
-// Row j of the result holds lane j of every input row.
-BLOCKDCT_INLINE Rows transpose(const Rows &r) {
-  __m256i t[8], u[8];
+// The two steps of a transpose that stay within each 128-bit half. For i < 4, half 0 of
+// row i of the result holds lane i of input rows 0..3 and half 1 lane i + 4 of them; row
+// i + 4 holds the same of input rows 4..7. So row j of the whole transpose is half 0 of
+// rows j and j + 4 for j < 4, and half 1 of rows j - 4 and j for j >= 4; a store of
+// doubles goes by halves and needs no more.
+BLOCKDCT_INLINE Rows transposeHalves(const Rows &r) {
+  __m256i t[8];
+  Rows u;
   BLOCKDCT_UNROLL for (std::size_t i = 0; i < 8; i += 2) {
     t[i] = _mm256_unpacklo_epi32(r[i].v, r[i + 1].v);
     t[i + 1] = _mm256_unpackhi_epi32(r[i].v, r[i + 1].v);
   }
   BLOCKDCT_UNROLL for (std::size_t i = 0; i < 8; i += 4) {
-    u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
-    u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
-    u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
-    u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+    u[i] = Vec8(_mm256_unpacklo_epi64(t[i], t[i + 2]));
+    u[i + 1] = Vec8(_mm256_unpackhi_epi64(t[i], t[i + 2]));
+    u[i + 2] = Vec8(_mm256_unpacklo_epi64(t[i + 1], t[i + 3]));
+    u[i + 3] = Vec8(_mm256_unpackhi_epi64(t[i + 1], t[i + 3]));
   }
+  return u;
+}
+
+// Row j of the result holds lane j of every input row.
+BLOCKDCT_INLINE Rows transpose(const Rows &r) {
+  const Rows u = transposeHalves(r);
   Rows out;
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 4; ++j) {
-    out[j] = Vec8(_mm256_permute2x128_si256(u[j], u[j + 4], 0x20));
-    out[j + 4] = Vec8(_mm256_permute2x128_si256(u[j], u[j + 4], 0x31));
+    out[j] = Vec8(_mm256_permute2x128_si256(u[j].v, u[j + 4].v, 0x20));
+    out[j + 4] = Vec8(_mm256_permute2x128_si256(u[j].v, u[j + 4].v, 0x31));
   }
   return out;
+}
+
+// The rows in storage order, or their transpose.
+template <bool Transposed>
+BLOCKDCT_INLINE Rows transposedIf(const Rows &r) {
+  if constexpr (Transposed) return transpose(r);
+  else return r;
 }
 
 // Row j of a block is storage indices 8j..8j+7. In a column-major block, lane p of row j
@@ -115,36 +133,39 @@ BLOCKDCT_INLINE Rows flatOr(__m256i flatLanes, Vec8 flat, const Rows &x, Butterf
 // overlaps in the processor. The forward transform wants each host column across the
 // lanes for its first pass and each host row for its second, the inverse the other way
 // round; the transposes stand where the block's storage order does not give that. Each
-// pass takes and gives rows in storage order; the loads and stores around them are those
-// of the entry point (doubles, 8-bit samples, 16-bit coefficients).
-template <bool RowMajor>
-BLOCKDCT_INLINE Rows fdctFirstPass(const Rows &in) {
-  if constexpr (RowMajor) return transpose(fdctPass1(in));
-  else return transpose(fdctPass1(transpose(in)));
-}
+// first pass takes the rows of a row-major block (forward) or of a column-major one
+// (inverse) in storage order, and each second pass gives the rows of the other; the
+// entry points' loads and stores (doubles, 8-bit samples, 16-bit coefficients) transpose
+// where the block's own order is not that.
+BLOCKDCT_INLINE Rows fdctFirstPass(const Rows &x) { return transpose(fdctPass1(x)); }
 
-template <bool RowMajor>
-BLOCKDCT_INLINE Rows fdctSecondPass(const Rows &w) {
-  if constexpr (RowMajor) return transpose(fdctPass2(w));
-  else return fdctPass2(w);
-}
+BLOCKDCT_INLINE Rows fdctSecondPass(const Rows &w) { return fdctPass2(w); }
 
 // `c` holds 16-bit values; `q` is the table as the first pass wants it: lane p of row j
 // for row p, column j.
-template <bool RowMajor>
-BLOCKDCT_INLINE Rows idctFirstPass(Rows c, const Rows &q) {
-  if constexpr (RowMajor) c = transpose(c);
+BLOCKDCT_INLINE Rows idctFirstPass(const Rows &c, const Rows &q) {
   Rows x;
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) x[j] = c[j] * q[j];
   // Rows first; the shortcut tests the coefficients, not their products with the table.
   return transpose(flatOr(zeroAcLaneMask(c), idctPass1Flat(x[0]), x, idctPass1<Vec8>));
 }
 
-template <bool RowMajor>
+// The same on coefficients whose low 16 bits alone count, with a table whose entries all
+// lie in -32768..32767 and stand in the low 16 bits of each lane of `q16`, the high bits
+// zero. Then lowSigned16(c) * q is a product of two 16-bit values, exact in 32 bits, which
+// one multiply-add of 16-bit pairs gives without the shifts (the high pair contributes
+// c's upper bits times zero).
+BLOCKDCT_INLINE Rows idctFirstPass16(const Rows &c, const Rows &q16) {
+  Rows x;
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) x[j] = Vec8(_mm256_madd_epi16(c[j].v, q16[j].v));
+  __m256i any = c[1].v;
+  BLOCKDCT_UNROLL for (std::size_t j = 2; j < 8; ++j) any = _mm256_or_si256(any, c[j].v);
+  const __m256i flat = _mm256_cmpeq_epi32(_mm256_slli_epi32(any, 16), _mm256_setzero_si256());
+  return transpose(flatOr(flat, idctPass1Flat(x[0]), x, idctPass1<Vec8>));
+}
+
 BLOCKDCT_INLINE Rows idctSecondPass(const Rows &w) {
-  const Rows y = flatOr(zeroAcLaneMask(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>);
-  if constexpr (RowMajor) return y;
-  else return transpose(y);
+  return flatOr(zeroAcLaneMask(w), idctPass2Flat(w[0]), w, idctPass2<Vec8>);
 }
 
 // Runs first(b) on block b + 1 before second(b, rows) finishes block b. Block b + 1 is
@@ -168,7 +189,9 @@ BLOCKDCT_INLINE void overlapBlocks(std::size_t count, First first, Second second
 // running), ns per block, streaming against plain stores: the forward transform at 262,144
 // blocks 24.9 against 26.3 and 27.0 against 29.9, at 65,536 25.7 against 25.8, at 1,024
 // 24.0 against 22.6; the inverse at 262,144 35.0 against 32.9 and 36.6 against 33.6, so
-// the inverse, bound by computation there, keeps plain stores.
+// the inverse, bound by computation there, keeps plain stores (measured again with a
+// prefetch four blocks ahead: 32.0 against 32.6 sparse, 30.0 against 28.3 dense; the
+// prefetch alone, without streaming, lost 10%).
 constexpr std::size_t kStreamingBlocks = 131072;
 constexpr std::size_t kPrefetchBlocks = 4;
 
@@ -179,20 +202,41 @@ BLOCKDCT_INLINE void prefetchBlock(const void *block) {
 
 // Streaming stores of 16 bytes, which need an output aligned to 16 bytes only (as every
 // host's allocations are); four fill a cache line as well as two of 32 bytes do.
+// Transposed, the rows stored are those of transpose(rows), taken by halves from
+// transposeHalves(rows).
+// Four doubles from four 32-bit values. This and the halves' accessors are free functions,
+// not lambdas: on i386 GCC gives a lambda that passes or returns a vector the calling
+// convention of code without SSE.
 template <bool Streaming>
+BLOCKDCT_INLINE void storeHalf(double *out, __m128i v) {
+  const __m256d d = _mm256_cvtepi32_pd(v);
+  if constexpr (Streaming) {
+    _mm_stream_pd(out, _mm256_castpd256_pd128(d));
+    _mm_stream_pd(out + 2, _mm256_extractf128_pd(d, 1));
+  } else {
+    _mm256_storeu_pd(out, d);
+  }
+}
+
+BLOCKDCT_INLINE __m128i low(const Vec8 &v) { return _mm256_castsi256_si128(v.v); }
+BLOCKDCT_INLINE __m128i high(const Vec8 &v) { return _mm256_extracti128_si256(v.v, 1); }
+
+template <bool Streaming, bool Transposed>
 BLOCKDCT_INLINE void storeDoubles(double *out, const Rows &rows) {
-  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
-    const __m256i v = rows[j].v;
-    const __m256d lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(v));
-    const __m256d hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1));
-    if constexpr (Streaming) {
-      _mm_stream_pd(out + 8 * j, _mm256_castpd256_pd128(lo));
-      _mm_stream_pd(out + 8 * j + 2, _mm256_extractf128_pd(lo, 1));
-      _mm_stream_pd(out + 8 * j + 4, _mm256_castpd256_pd128(hi));
-      _mm_stream_pd(out + 8 * j + 6, _mm256_extractf128_pd(hi, 1));
-    } else {
-      _mm256_storeu_pd(out + 8 * j, lo);
-      _mm256_storeu_pd(out + 8 * j + 4, hi);
+  const auto put = [out](std::size_t at, const Vec8 &v, bool upper)
+                       BLOCKDCT_LAMBDA_INLINE { storeHalf<Streaming>(out + at, upper ? high(v) : low(v)); };
+  if constexpr (Transposed) {
+    const Rows u = transposeHalves(rows);
+    BLOCKDCT_UNROLL for (std::size_t j = 0; j < 4; ++j) {
+      put(8 * j, u[j], false);
+      put(8 * j + 4, u[j + 4], false);
+      put(8 * j + 32, u[j], true);
+      put(8 * j + 36, u[j + 4], true);
+    }
+  } else {
+    BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
+      put(8 * j, rows[j], false);
+      put(8 * j + 4, rows[j], true);
     }
   }
 }
@@ -210,24 +254,30 @@ void fdctEach(double *out, const double *in, std::size_t count) {
         static_cast<void>(count);
         if constexpr (Streaming)
           if (b + kPrefetchBlocks < count) prefetchBlock(in + (b + kPrefetchBlocks) * kBlockValues);
-        return fdctFirstPass<RowMajor>(loadTruncated(in + b * kBlockValues));
+        return fdctFirstPass(transposedIf<!RowMajor>(loadTruncated(in + b * kBlockValues)));
       },
       [out](std::size_t b, const Rows &w)
-          BLOCKDCT_LAMBDA_INLINE { storeDoubles<Streaming>(out + b * kBlockValues, fdctSecondPass<RowMajor>(w)); });
+          BLOCKDCT_LAMBDA_INLINE { storeDoubles<Streaming, RowMajor>(out + b * kBlockValues, fdctSecondPass(w)); });
   if constexpr (Streaming) _mm_sfence();
 }
 
-template <bool RowMajor>
+template <bool RowMajor, bool Table16>
 void idctEach(double *out, const double *coef, const Rows &q, std::size_t count) {
   overlapBlocks(
       count,
       [coef, &q](std::size_t b) BLOCKDCT_LAMBDA_INLINE {
-        Rows c = loadTruncated(coef + b * kBlockValues);
-        BLOCKDCT_UNROLL for (Vec8 &v : c) v = lowSigned16(v);
-        return idctFirstPass<RowMajor>(c, q);
+        Rows c = transposedIf<RowMajor>(loadTruncated(coef + b * kBlockValues));
+        if constexpr (Table16) {
+          return idctFirstPass16(c, q);
+        } else {
+          BLOCKDCT_UNROLL for (Vec8 &v : c) v = lowSigned16(v);
+          return idctFirstPass(c, q);
+        }
       },
       [out](std::size_t b, const Rows &w)
-          BLOCKDCT_LAMBDA_INLINE { storeDoubles<false>(out + b * kBlockValues, idctSecondPass<RowMajor>(w)); });
+          BLOCKDCT_LAMBDA_INLINE {
+            storeDoubles<false, false>(out + b * kBlockValues, transposedIf<!RowMajor>(idctSecondPass(w)));
+          });
 }
 
 template <bool RowMajor>
@@ -239,9 +289,16 @@ void fdctAny(double *out, const double *in, std::size_t count) {
 template <bool RowMajor>
 void idctAny(double *out, const double *coef, const double *table, std::size_t count) {
   // Read before the first block's output, which may be the table itself.
-  Rows q = loadTruncated(table);
-  if constexpr (RowMajor) q = transpose(q);
-  idctEach<RowMajor>(out, coef, q, count);
+  Rows q = transposedIf<RowMajor>(loadTruncated(table));
+  // A table of 16-bit entries takes idctFirstPass16, with each entry in its lane's low half.
+  __m256i wide = _mm256_setzero_si256();
+  for (const Vec8 &v : q) wide = _mm256_or_si256(wide, _mm256_xor_si256(v.v, lowSigned16(v).v));
+  if (!_mm256_testz_si256(wide, wide)) {
+    idctEach<RowMajor, false>(out, coef, q, count);
+  } else {
+    for (Vec8 &v : q) v = Vec8(_mm256_and_si256(v.v, _mm256_set1_epi32(0xffff)));
+    idctEach<RowMajor, true>(out, coef, q, count);
+  }
 }
 
 // The codec's blocks. Row j of a block of 8-bit samples or 16-bit coefficients is its
@@ -329,10 +386,13 @@ void encodeEach(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t b
   overlapBlocks(
       count,
       [samples, blockStep, lineStep](std::size_t b) BLOCKDCT_LAMBDA_INLINE {
-        return fdctFirstPass<RowMajor>(loadSamples(samples + static_cast<std::ptrdiff_t>(b) * blockStep, lineStep));
+        return fdctFirstPass(
+            transposedIf<!RowMajor>(loadSamples(samples + static_cast<std::ptrdiff_t>(b) * blockStep, lineStep)));
       },
       [out, &t](std::size_t b, const Rows &w)
-          BLOCKDCT_LAMBDA_INLINE { storeQuantised(out + b * kBlockValues, fdctSecondPass<RowMajor>(w), t); });
+          BLOCKDCT_LAMBDA_INLINE {
+            storeQuantised(out + b * kBlockValues, transposedIf<RowMajor>(fdctSecondPass(w)), t);
+          });
 }
 
 template <bool RowMajor>
@@ -340,13 +400,16 @@ void decodeEach(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t 
                 std::size_t count, const std::int32_t *table) {
   Rows q;
   for (std::size_t j = 0; j < 8; ++j) q[j] = Vec8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(table + 8 * j)));
-  if constexpr (RowMajor) q = transpose(q);
+  q = transposedIf<RowMajor>(q);
   overlapBlocks(
       count,
       [coef, &q](std::size_t b)
-          BLOCKDCT_LAMBDA_INLINE { return idctFirstPass<RowMajor>(loadCoefficients(coef + b * kBlockValues), q); },
+          BLOCKDCT_LAMBDA_INLINE {
+            return idctFirstPass(transposedIf<RowMajor>(loadCoefficients(coef + b * kBlockValues)), q);
+          },
       [samples, blockStep, lineStep](std::size_t b, const Rows &w) BLOCKDCT_LAMBDA_INLINE {
-        storeSamples(samples + static_cast<std::ptrdiff_t>(b) * blockStep, lineStep, idctSecondPass<RowMajor>(w));
+        storeSamples(samples + static_cast<std::ptrdiff_t>(b) * blockStep, lineStep,
+                     transposedIf<!RowMajor>(idctSecondPass(w)));
       });
 }
 
