@@ -55,8 +55,8 @@ test: test-intro portable threads clang-checks sanitize cross test-python docs t
 test-intro:
 	@echo "make test: the portable-kernel, ThreadSanitizer, clang and g++ sanitizer suites,"
 	@echo "then i386, win64 (Wine) and arm64 (qemu), the Python package and its suite, the"
-	@echo "documentation site, then the release suite with Octave and Scilab. About 6 minutes"
-	@echo "on 15 cores and 25 on 2, plus a few for the packages the first time."
+	@echo "documentation site, then the release suite with Octave and Scilab. About 9 minutes"
+	@echo "on 15 cores, longer on fewer, plus a few for the packages the first time."
 	@$(DEPS) test cross python docs
 
 test-release:
