@@ -22,8 +22,9 @@ BUILD_BASE.mkdir(parents=True, exist_ok=True)
 NO_ISOLATION = (
     "pip and build install them into an isolated environment from the package index; "
     "without the index (pip install --no-build-isolation, python -m build --no-isolation) "
-    "they must be installed where the build runs: on Debian 12, apt-get install "
-    "--no-install-recommends python3-wheel python3-pybind11 pybind11-dev, and a venv made with "
+    "they must be installed where the build runs: on Debian 12, "
+    "apt-get install --no-install-recommends python3-wheel python3-pybind11 pybind11-dev, "
+    "and a venv made with "
     "/usr/bin/python3 -m venv --system-site-packages; elsewhere, pip install wheel pybind11"
 )
 

@@ -44,7 +44,8 @@ try:
 except ImportError as _error:
     raise ImportError(
         f"blockdct needs NumPy, which this Python ({_sys.executable}) does not have. On Debian, "
-        "use a venv made over Debian's NumPy: apt-get install python3-numpy, then "
+        "use a venv made over Debian's NumPy: apt-get install --no-install-recommends python3-numpy, "
+        "then "
         "/usr/bin/python3 -m venv --system-site-packages VENV; elsewhere, pip install numpy. "
         "Another python3 that comes first on PATH sees none of Debian's packages."
     ) from _error

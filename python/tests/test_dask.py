@@ -34,10 +34,10 @@ TIMEOUT = 120  # seconds for anything to start, answer or stop; far beyond what 
 
 
 def load_example():
-    spec = importlib.util.spec_from_file_location("coefficient_stats", EXAMPLE)
-    module = importlib.util.module_from_spec(spec)
-    sys.modules[spec.name] = module
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("coefficient_stats", EXAMPLE)
+    module = importlib.util.module_from_spec(found)
+    sys.modules[found.name] = module
+    found.loader.exec_module(module)
     return module
 
 
