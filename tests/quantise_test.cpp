@@ -15,6 +15,7 @@
 
 #include "dispatch.h"
 #include "quantise.h"
+#include "rules.h"
 
 #ifndef BLOCKDCT_QUANTISE_ENTRY_STEP
 #define BLOCKDCT_QUANTISE_ENTRY_STEP 1
@@ -100,7 +101,7 @@ TEST(Quantise, OnlyTablesOfWholeNumbersOneTo65535TakeTheIntegerRule) {
   for (const Case &c : cases) {
     std::vector<double> entries(kBlockValues, 3);
     entries[37] = c.entry;
-    EXPECT_EQ(wholeNumbersTable(entries.data()), c.whole) << "entry " << c.entry;
+    EXPECT_EQ(rules::firstBadEntry(entries.data(), kBlockValues) == kBlockValues, c.whole) << "entry " << c.entry;
   }
 }
 

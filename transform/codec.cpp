@@ -14,6 +14,7 @@
 #include "dispatch.h"
 #include "fixed_point.h"
 #include "quantise.h"
+#include "rules.h"
 
 namespace blockdct {
 namespace {
@@ -217,7 +218,7 @@ void encodePlaneFused(const kernels::Kernel &kernel, std::int16_t *coef, const S
 }
 
 // One plane with any other table, by the host's rule in double.
-void encodePlaneDouble(std::int16_t *coef, const StackLayout &stack, const std::uint8_t *plane,
+void encodePlaneDouble(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack, const std::uint8_t *plane,
                        const ImageLayout &layout, const double *table) {
   const std::size_t blockRows = tilesAlong(layout.height);
   const std::size_t blockCols = tilesAlong(layout.width);
@@ -238,7 +239,7 @@ void encodePlaneDouble(std::int16_t *coef, const StackLayout &stack, const std::
           for (std::size_t r = 0; r < 8; ++r)
             dst[r + 8 * c] = static_cast<double>(plane[rowOffsets[r] + colOffsets[c]]) - 128.0;
       }
-      fdctBlocks(scratch, scratch, count);
+      kernel.fdctBlocks(scratch, scratch, count);
       for (std::size_t b = 0; b < count; ++b) {
         std::int16_t *dst = coef + blockOffset(stack, br, first + b, 0);
         const double *src = scratch + kBlockValues * b;
@@ -338,10 +339,10 @@ void encodeImage(const kernels::Kernel &kernel, std::int16_t *coef, const StackL
     const std::uint8_t *plane = image + signedSize(ch) * layout.channelStep;
     std::int16_t *planeCoef = coef + signedSize(ch) * stack.channelStep;
     const double *table = planeTable(tables, tableCount, ch);
-    if (wholeNumbersTable(table))
+    if (rules::firstBadEntry(table, kBlockValues) == kBlockValues)
       encodePlaneFused(kernel, planeCoef, stack, plane, layout, table);
     else
-      encodePlaneDouble(planeCoef, stack, plane, layout, table);
+      encodePlaneDouble(kernel, planeCoef, stack, plane, layout, table);
   }
 }
 

@@ -37,15 +37,6 @@ struct QuantTable {
   float reciprocal[kBlockValues];      // 1 / (8q), rounded to float
 };
 
-// True when every entry of the 64 is a whole number 1..65535 (NaN is not).
-inline bool wholeNumbersTable(const double *table) {
-  for (std::size_t k = 0; k < kBlockValues; ++k) {
-    const double q = table[k];
-    if (!(q >= 1.0 && q <= 65535.0) || q != static_cast<double>(static_cast<std::int32_t>(q))) return false;
-  }
-  return true;
-}
-
 // The table's entries at positions order[k] (or k, without an order) as entry k.
 inline QuantTable quantTable(const double *table, const std::uint8_t *order = nullptr) {
   QuantTable t;

@@ -42,10 +42,12 @@ inline constexpr char kNoMemory[] = "Not enough memory to convert the coefficien
 // The sentences of the Python package (blockdct.dct, idct, encode, decode, quantise),
 // in NumPy's terms. The extension appends what it found (" Its shape is (64,).").
 namespace python {
-inline constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
-inline constexpr char kTableNotRealNumeric[] = "Quantisation table must be a real, full numeric array.";
-inline constexpr char kDctShape[] = "Input argument must be an 8 by 8 array.";
-inline constexpr char kIdctShape[] = "Input argument must be 8 by 8 array.";
+// The plug-ins' own words where NumPy's terms say the same.
+using mex::kDctShape;
+using mex::kIdctShape;
+using mex::kNotRealNumeric;
+using mex::kTableNotRealNumeric;
+using mex::kTableValues;
 // One table, and the hint for 64 values given in a row, wherever a table is read.
 inline constexpr char kTableShape[] =
     "Quantisation table must be of shape (8, 8); 64 values in a row become one with np.reshape(q, (8, 8)).";
@@ -55,7 +57,6 @@ inline constexpr char kTablesShape[] =
     "64 values in a row become one with np.reshape(q, (8, 8)).";
 inline constexpr char kTableCount[] =
     "Quantisation tables of shape (C, 8, 8) must be one for each of the image's C channels.";
-inline constexpr char kTableValues[] = "Quantisation table entries must be whole numbers from 1 to 65535.";
 inline constexpr char kBadOutput[] =
     "Output array must be a writable C-contiguous float64 array of the input's shape.";
 inline constexpr char kUnalignedOutput[] =
