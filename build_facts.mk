@@ -10,7 +10,7 @@
 # (transform/compiler.h), so no build names an instruction set. Every build takes
 # BLOCKDCT_PORTABLE_ONLY=1 (CMake: -DBLOCKDCT_PORTABLE_ONLY=ON) to leave out every kernel
 # but the portable one, and passes it to each source as the definition of that name.
-LIBRARY_SOURCES := transform/block_transform.cpp transform/dispatch.cpp transform/kernels_portable.cpp transform/kernels_avx2.cpp
+LIBRARY_SOURCES := transform/block_transform.cpp transform/dispatch.cpp transform/kernels_portable.cpp transform/kernels_avx2.cpp transform/kernels_avx512.cpp
 # The codec layer above the transforms, between images and coefficient stacks.
 CODEC_SOURCES := transform/codec.cpp
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -129,29 +130,113 @@ std::string nameOf(const ::testing::TestParamInfo<Distribution> &info) { return 
 INSTANTIATE_TEST_SUITE_P(Distributions, ForwardReference, ::testing::ValuesIn(kForward), nameOf);
 INSTANTIATE_TEST_SUITE_P(Distributions, InverseReference, ::testing::ValuesIn(kInverse), nameOf);
 
-// Batches as large as the kernels write past the caches (kernels_avx2.cpp streams from
-// 131,072 blocks on), out of place and in place, aligned and not: every route still gives
-// the model's bits.
+// A route's output placed `shift` doubles (0..7) past a 64-byte boundary, between
+// canaries that no route may write: the kernels store by whole cache lines where they can,
+// and by parts of lines at the ends.
+class Framed {
+ public:
+  Framed(std::size_t values, std::size_t shift) : values_(values), store_(values + 32, kCanary) {
+    const auto address = reinterpret_cast<std::uintptr_t>(store_.data());
+    start_ = (64 - address % 64) % 64 / sizeof(double) + 8 + shift;
+  }
+  double *data() { return store_.data() + start_; }
+  std::vector<double> values() const {
+    const auto first = store_.begin() + static_cast<std::ptrdiff_t>(start_);
+    return std::vector<double>(first, first + static_cast<std::ptrdiff_t>(values_));
+  }
+  // The index of the first canary written, relative to the output's start, or none.
+  std::string canariesWritten() const {
+    for (std::size_t i = 0; i < store_.size(); ++i) {
+      if (i >= start_ && i < start_ + values_) continue;
+      if (std::memcmp(&store_[i], &kCanary, sizeof(double)) != 0)
+        return "a value written at " + std::to_string(static_cast<long long>(i) - static_cast<long long>(start_));
+    }
+    return "";
+  }
+
+ private:
+  static constexpr double kCanary = -12345.5;
+  std::size_t values_, start_ = 0;
+  std::vector<double> store_;
+};
+
+// Every count of blocks from 1 to 17, its output at every 8-byte offset within a cache
+// line: every route gives the model's bits and writes nothing outside its blocks.
+TEST(EveryRoute, AnyCountAtAnyOffsetWritesItsBlocksAlone) {
+  constexpr std::size_t kMost = 17;
+  Rng rng(29);
+  const std::vector<double> in = makeBlocks(rng, kForward[0].block, kMost);
+  const std::vector<double> coef = makeBlocks(rng, kInverse[0].block, kMost);
+  std::vector<double> table(64), forward(in.size()), inverse(coef.size());
+  kInverse[0].table(rng, table.data());
+  for (std::size_t b = 0; b < kMost; ++b) {
+    reference::fdct(&forward[64 * b], &in[64 * b]);
+    reference::idct(&inverse[64 * b], &coef[64 * b], table.data());
+  }
+  for (std::size_t count = 1; count <= kMost; ++count)
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+      const std::string where = ", " + std::to_string(count) + " blocks at offset " + std::to_string(shift);
+      const auto values = static_cast<std::ptrdiff_t>(64 * count);
+      const std::vector<double> expectForward(forward.begin(), forward.begin() + values);
+      const std::vector<double> expectInverse(inverse.begin(), inverse.begin() + values);
+      for (const ForwardRoute &route : forwardRoutes()) {
+        Framed out(64 * count, shift);
+        route.call(out.data(), inOrder(route.order, in).data(), count);
+        sameBits(inOrder(route.order, out.values()), expectForward, route.name + where, in, nullptr);
+        EXPECT_EQ(out.canariesWritten(), "") << route.name << where;
+      }
+      for (const InverseRoute &route : inverseRoutes()) {
+        Framed out(64 * count, shift);
+        route.call(out.data(), inOrder(route.order, coef).data(), inOrder(route.order, table).data(), count);
+        sameBits(inOrder(route.order, out.values()), expectInverse, route.name + where, coef, table.data());
+        EXPECT_EQ(out.canariesWritten(), "") << route.name << where;
+      }
+    }
+}
+
+// Batches as large as the kernels write past the caches (the AVX2 kernel from 131,072
+// blocks on, the AVX-512 one from 32,768), an odd
+// count, out of place at offsets within a cache line and in place: every route still
+// gives the model's bits, and writes nothing outside its blocks.
 TEST(EveryRoute, LargeBatchesGiveTheModelsBits) {
   constexpr std::size_t kLarge = 131072 + 3;
+  const std::size_t shifts[] = {0, 1, 7};
   Rng rng(17);
   const std::vector<double> in = makeBlocks(rng, kForward[0].block, kLarge);
-  std::vector<double> expected(in.size());
-  for (std::size_t b = 0; b < kLarge; ++b) reference::fdct(&expected[64 * b], &in[64 * b]);
-  // One double more, so that the output may start 8 bytes into the array.
-  std::vector<double> got(in.size() + 1);
+  const std::vector<double> coef = makeBlocks(rng, kInverse[0].block, kLarge);
+  std::vector<double> table(64), forward(in.size()), inverse(coef.size());
+  kInverse[0].table(rng, table.data());
+  for (std::size_t b = 0; b < kLarge; ++b) {
+    reference::fdct(&forward[64 * b], &in[64 * b]);
+    reference::idct(&inverse[64 * b], &coef[64 * b], table.data());
+  }
   for (const ForwardRoute &route : forwardRoutes()) {
     if (route.name == "fdctBlock") continue;  // one block per call
     const std::vector<double> routeIn = inOrder(route.order, in);
-    for (std::size_t shift : {std::size_t{0}, std::size_t{1}}) {
-      route.call(got.data() + shift, routeIn.data(), kLarge);
-      const std::vector<double> result(got.begin() + static_cast<std::ptrdiff_t>(shift),
-                                       got.begin() + static_cast<std::ptrdiff_t>(shift + in.size()));
-      if (!sameBits(inOrder(route.order, result), expected, route.name + ", out of place", in, nullptr)) break;
+    for (std::size_t shift : shifts) {
+      Framed out(in.size(), shift);
+      route.call(out.data(), routeIn.data(), kLarge);
+      const std::string where = ", out of place at offset " + std::to_string(shift);
+      if (!sameBits(inOrder(route.order, out.values()), forward, route.name + where, in, nullptr)) break;
+      EXPECT_EQ(out.canariesWritten(), "") << route.name << where;
     }
     std::vector<double> inPlace = routeIn;
     route.call(inPlace.data(), inPlace.data(), kLarge);
-    sameBits(inOrder(route.order, inPlace), expected, route.name + ", in place", in, nullptr);
+    sameBits(inOrder(route.order, inPlace), forward, route.name + ", in place", in, nullptr);
+  }
+  for (const InverseRoute &route : inverseRoutes()) {
+    if (route.name == "idctBlock") continue;
+    const std::vector<double> routeCoef = inOrder(route.order, coef), routeTable = inOrder(route.order, table);
+    for (std::size_t shift : shifts) {
+      Framed out(coef.size(), shift);
+      route.call(out.data(), routeCoef.data(), routeTable.data(), kLarge);
+      const std::string where = ", out of place at offset " + std::to_string(shift);
+      if (!sameBits(inOrder(route.order, out.values()), inverse, route.name + where, coef, table.data())) break;
+      EXPECT_EQ(out.canariesWritten(), "") << route.name << where;
+    }
+    std::vector<double> inPlace = routeCoef;
+    route.call(inPlace.data(), inPlace.data(), routeTable.data(), kLarge);
+    sameBits(inOrder(route.order, inPlace), inverse, route.name + ", in place", coef, table.data());
   }
 }
 

@@ -13,10 +13,10 @@
 
 namespace blockdct::kernels {
 
-extern const Kernel portable, avx2;
+extern const Kernel portable, avx2, avx512;
 
 // Every kernel, built or not, from the least preferred to the most.
-inline const Kernel *const kKernels[] = {&portable, &avx2};
+inline const Kernel *const kKernels[] = {&portable, &avx2, &avx512};
 
 // True when the build includes the kernel and this processor can run it.
 bool available(const Kernel &kernel);

@@ -3,7 +3,8 @@
 // Every rule there is a template over a lane type T, so that each kernel evaluates the same
 // definitions on its own lanes. Wrap32 below is one 32-bit value and serves the portable
 // kernel; a kernel for an instruction set brings its own type of several such values side
-// by side (Vec8 in kernels_avx2.cpp holds eight). A lane type provides, lane by lane:
+// by side (Vec8 in kernels_avx2.cpp holds eight, Vec16 in kernels_avx512.cpp sixteen). A
+// lane type provides, lane by lane:
 //   T(std::int32_t k)          every lane k (explicit)
 //   a + b, a - b, a * b, a * k two's-complement arithmetic wrapping modulo 2^32
 //   a << n                     left shift, wrapping
