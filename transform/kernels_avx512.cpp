@@ -1,14 +1,12 @@
-// AVX-512 kernels for the batch transforms: two blocks at a time, block A in the low
-// 256 bits of each vector and block B in the high 256, so that each vector instruction
-// does the work of two of the AVX2 kernel's, and one conversion turns a whole row of eight
-// doubles into eight 32-bit words and back. The shared rules of fixed_point.h and
-// butterflies.h are evaluated on Vec16 in place of Wrap32. The codec's entry points are
-// the AVX2 kernel's (this kernel runs only where that one does). Every function of this
-// file is compiled for AVX-512 (BLOCKDCT_AVX512_BEGIN, compiler.h) and is entered only
-// through the table at its end, after the processor check; as in kernels_avx2.cpp, nothing
-// but the table is defined outside this file.
+// AVX-512 kernels: two blocks at a time, block A in the low 256 bits of each vector and
+// block B in the high 256, so that each vector instruction does the work of two of the
+// AVX2 kernel's, and one conversion turns a whole row of eight doubles into eight 32-bit
+// words and back. The shared rules of fixed_point.h and butterflies.h are evaluated on
+// Vec16 in place of Wrap32. Every function of this file is compiled for AVX-512
+// (BLOCKDCT_AVX512_BEGIN, compiler.h) and is entered only through the table at its end,
+// after the processor check; as in kernels_avx2.cpp, nothing but the table is defined
+// outside this file.
 #include "compiler.h"
-#include "dispatch.h"
 #include "kernel.h"
 
 #if BLOCKDCT_BUILD_AVX512
@@ -318,28 +316,154 @@ void idctAny(double *out, const double *coef, const double *table, std::size_t c
   }
 }
 
-// The codec's entry points: the AVX2 kernel's.
-void encodeBlocks(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep,
-                  std::size_t count, const QuantTable &table) {
-  avx2.encodeBlocks(out, samples, blockStep, lineStep, count, table);
-}
-void encodeBlocksRowMajor(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t blockStep,
-                          std::ptrdiff_t lineStep, std::size_t count, const QuantTable &table) {
-  avx2.encodeBlocksRowMajor(out, samples, blockStep, lineStep, count, table);
-}
-void decodeBlocks(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep, const std::int16_t *coef,
-                  std::size_t count, const std::int32_t *table) {
-  avx2.decodeBlocks(samples, blockStep, lineStep, coef, count, table);
-}
-void decodeBlocksRowMajor(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep,
-                          const std::int16_t *coef, std::size_t count, const std::int32_t *table) {
-  avx2.decodeBlocksRowMajor(samples, blockStep, lineStep, coef, count, table);
-}
-void quantiseBlocks(std::int16_t *out, const std::int32_t *y, std::size_t count, const QuantTable &table) {
-  avx2.quantiseBlocks(out, y, count, table);
+// The codec's blocks. Row j of a block of 8-bit samples or 16-bit coefficients is its
+// storage positions 8j..8j+7, as for doubles; a block's rows of samples lie lineStep apart.
+BLOCKDCT_INLINE Rows loadSamples(const std::uint8_t *a, const std::uint8_t *b, std::ptrdiff_t lineStep) {
+  Rows rows;
+  const __m512i shift = _mm512_set1_epi32(128);
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * lineStep;
+    const __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a + at)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(b + at)));
+    rows[j] = Vec16(_mm512_sub_epi32(_mm512_cvtepu8_epi32(bytes), shift));
+  }
+  return rows;
 }
 
-bool runs() { return available(avx2) && BLOCKDCT_CPU_HAS_AVX512(); }
+BLOCKDCT_INLINE Rows loadCoefficients(const std::int16_t *a, const std::int16_t *b) {
+  Rows rows;
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
+    const __m256i pair = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + 8 * j))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 8 * j)), 1);
+    rows[j] = Vec16(_mm512_cvtepi16_epi32(pair));
+  }
+  return rows;
+}
+
+// Row j of a table of eight 32-bit words per row, in both halves.
+BLOCKDCT_INLINE __m512i tableRow(const std::int32_t *row) {
+  return _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(row)));
+}
+
+// quantise.h's rule on sixteen values with their entries: the estimate from the float
+// reciprocal, mended by one step, the sign of y put back; the caller's conversion to 16
+// bits limits it to -32768..32767.
+struct TableRows {
+  __m512i half[8], divisor[8];
+  __m512 reciprocal[8];
+};
+
+TableRows tableRows(const QuantTable &t) {
+  TableRows rows;
+  for (std::size_t j = 0; j < 8; ++j) {
+    rows.half[j] = tableRow(t.half + 8 * j);
+    rows.divisor[j] = tableRow(t.divisor + 8 * j);
+    rows.reciprocal[j] = _mm512_castsi512_ps(_mm512_broadcast_i64x4(
+        _mm256_castps_si256(_mm256_loadu_ps(t.reciprocal + 8 * j))));
+  }
+  return rows;
+}
+
+BLOCKDCT_INLINE __m512i quantise(__m512i y, __m512i half, __m512i divisor, __m512 reciprocal) {
+  const __m512i one = _mm512_set1_epi32(1), zero = _mm512_setzero_si512();
+  const __m512i n = _mm512_add_epi32(_mm512_abs_epi32(y), half);
+  __m512i e = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(n), reciprocal));
+  const __m512i rest = _mm512_sub_epi32(n, _mm512_mullo_epi32(e, divisor));
+  e = _mm512_mask_add_epi32(e, _mm512_cmpge_epi32_mask(rest, divisor), e, one);
+  e = _mm512_mask_sub_epi32(e, _mm512_cmplt_epi32_mask(rest, zero), e, one);
+  return _mm512_mask_sub_epi32(e, _mm512_cmplt_epi32_mask(y, zero), zero, e);
+}
+
+// The quantised rows of a pair, limited to int16: block A's to `a`, block B's to `b` when
+// `both`.
+BLOCKDCT_INLINE void storeQuantised(std::int16_t *a, std::int16_t *b, bool both, const Rows &y, const TableRows &t) {
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
+    const __m256i q = _mm512_cvtsepi32_epi16(quantise(y[j].v, t.half[j], t.divisor[j], t.reciprocal[j]));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(a + 8 * j), _mm256_castsi256_si128(q));
+    if (both) _mm_storeu_si128(reinterpret_cast<__m128i *>(b + 8 * j), _mm256_extracti128_si256(q, 1));
+  }
+}
+
+// Samples 0..255 of a pair, eight rows of 8 bytes each, lineStep apart.
+BLOCKDCT_INLINE void storeSamples(std::uint8_t *a, std::uint8_t *b, bool both, std::ptrdiff_t lineStep,
+                                  const Rows &s) {
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
+    const __m128i bytes = _mm512_cvtepi32_epi8(s[j].v);
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * lineStep;
+    // 8-byte stores of any alignment.
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(a + at), bytes);
+    if (both) _mm_storel_epi64(reinterpret_cast<__m128i *>(b + at), _mm_unpackhi_epi64(bytes, bytes));
+  }
+}
+
+template <bool RowMajor>
+void encodeEach(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep,
+                std::size_t count, const QuantTable &table) {
+  const TableRows t = tableRows(table);
+  const auto block = [samples, blockStep](std::size_t b)
+                         BLOCKDCT_LAMBDA_INLINE { return samples + static_cast<std::ptrdiff_t>(b) * blockStep; };
+  overlapPairs(
+      count,
+      [&block, lineStep](std::size_t a, std::size_t b) BLOCKDCT_LAMBDA_INLINE {
+        return fdctFirstPass(transposedIf<!RowMajor>(loadSamples(block(a), block(b), lineStep)));
+      },
+      [out, &t](std::size_t a, bool both, const Rows &w) BLOCKDCT_LAMBDA_INLINE {
+        storeQuantised(out + a * kBlockValues, out + (a + 1) * kBlockValues, both,
+                       transposedIf<RowMajor>(fdctPass2(w)), t);
+      });
+}
+
+template <bool RowMajor, bool Table16>
+void decodePairs(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep, const std::int16_t *coef,
+                 std::size_t count, const Rows &q) {
+  const auto block = [samples, blockStep](std::size_t b)
+                         BLOCKDCT_LAMBDA_INLINE { return samples + static_cast<std::ptrdiff_t>(b) * blockStep; };
+  overlapPairs(
+      count,
+      [coef, &q](std::size_t a, std::size_t b) BLOCKDCT_LAMBDA_INLINE {
+        const Rows c = transposedIf<RowMajor>(loadCoefficients(coef + a * kBlockValues, coef + b * kBlockValues));
+        if constexpr (Table16) return idctFirstPass16(c, q);
+        else return idctFirstPass(c, q);
+      },
+      [&block, lineStep](std::size_t a, bool both, const Rows &w) BLOCKDCT_LAMBDA_INLINE {
+        storeSamples(block(a), both ? block(a + 1) : block(a), both, lineStep,
+                     transposedIf<!RowMajor>(idctSecondPass(w)));
+      });
+}
+
+template <bool RowMajor>
+void decodeEach(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep, const std::int16_t *coef,
+                std::size_t count, const std::int32_t *table) {
+  Rows q;
+  for (std::size_t j = 0; j < 8; ++j) q[j] = Vec16(tableRow(table + 8 * j));
+  q = transposedIf<RowMajor>(q);
+  // As for the batch inverse: a table of 16-bit entries multiplies by 16-bit pairs.
+  __m512i wide = _mm512_setzero_si512();
+  for (const Vec16 &v : q) wide = _mm512_or_si512(wide, _mm512_xor_si512(v.v, lowSigned16(v).v));
+  if (_mm512_test_epi32_mask(wide, wide) != 0) {
+    decodePairs<RowMajor, false>(samples, blockStep, lineStep, coef, count, q);
+  } else {
+    for (Vec16 &v : q) v = Vec16(_mm512_and_si512(v.v, _mm512_set1_epi32(0xffff)));
+    decodePairs<RowMajor, true>(samples, blockStep, lineStep, coef, count, q);
+  }
+}
+
+void quantiseBlocks(std::int16_t *out, const std::int32_t *y, std::size_t count, const QuantTable &table) {
+  const TableRows t = tableRows(table);
+  for (std::size_t a = 0; a < count; a += 2) {
+    const bool both = a + 1 < count;
+    const std::int32_t *blockA = y + a * kBlockValues, *blockB = both ? blockA + kBlockValues : blockA;
+    Rows rows;
+    for (std::size_t j = 0; j < 8; ++j)
+      rows[j] = Vec16(_mm512_inserti64x4(
+          _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(blockA + 8 * j))),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(blockB + 8 * j)), 1));
+    storeQuantised(out + a * kBlockValues, out + (a + 1) * kBlockValues, both, rows, t);
+  }
+}
+
+bool runs() { return BLOCKDCT_CPU_HAS_AVX512(); }
 
 }  // namespace
 
@@ -349,10 +473,10 @@ extern const Kernel avx512 = {"avx512",
                               idctAny<false>,
                               fdctAny<true>,
                               idctAny<true>,
-                              encodeBlocks,
-                              encodeBlocksRowMajor,
-                              decodeBlocks,
-                              decodeBlocksRowMajor,
+                              encodeEach<false>,
+                              encodeEach<true>,
+                              decodeEach<false>,
+                              decodeEach<true>,
                               quantiseBlocks};
 
 }  // namespace blockdct::kernels
