@@ -59,6 +59,33 @@ TEST(Quantise, EveryKernelGivesTheDoubleRuleForEveryEntryAndValue) {
   }
 }
 
+// Beyond the forward transform's values, up to the rule's bound |y| < 2^20: for every entry,
+// each side of the two highest halves, (2k + 1) 4q, where the quotient is nearest a whole
+// number and a reciprocal a little too small or too large would first show.
+TEST(Quantise, EveryKernelRoundsTheHighestHalvesBelowTwoToTheTwentieth) {
+  constexpr std::int32_t kBound = 1 << 20;
+  std::vector<std::int32_t> y(kBlockValues, 0);
+  std::vector<std::int16_t> got(kBlockValues);
+  for (std::int32_t q = 1; q <= 65535; ++q) {
+    if (!checked(q)) continue;
+    const std::int32_t d = 8 * q, top = (kBound - 1 - 4 * q) / d;  // (2 top + 1) 4q < 2^20
+    std::size_t i = 0;
+    for (std::int32_t k = top - 1; k <= top; ++k)
+      for (std::int32_t side : {-1, 0})
+        for (std::int32_t sign : {1, -1}) y[i++] = sign * ((2 * k + 1) * 4 * q + side);
+    const std::vector<double> entries(kBlockValues, q);
+    const QuantTable table = quantTable(entries.data());
+    for (const kernels::Kernel *kernel : kernels::kKernels) {
+      if (!kernels::available(*kernel)) continue;
+      kernel->quantiseBlocks(got.data(), y.data(), 1, table);
+      for (std::size_t j = 0; j < i; ++j)
+        if (got[j] != doubleRule(y[j], q))
+          FAIL() << kernel->name << ": y = " << y[j] << ", q = " << q << " gives " << got[j] << ", the double rule "
+                 << doubleRule(y[j], q);
+    }
+  }
+}
+
 // Each position takes its own entry, and the results reach both ends of int16.
 TEST(Quantise, EachPositionTakesItsEntry) {
   struct Case {

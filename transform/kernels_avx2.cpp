@@ -321,11 +321,11 @@ BLOCKDCT_INLINE Rows loadCoefficients(const std::int16_t *coef) {
   return rows;
 }
 
-// quantise.h's rule on eight values with their entries: the estimate from the float
-// reciprocal, mended by one step, the sign of y put back; the caller's packing to 16 bits
-// limits it to -32768..32767.
+// quantise.h's rule on eight values with their entries: the quotient from the float
+// reciprocal, the sign of y put back; the caller's packing to 16 bits limits it to
+// -32768..32767.
 struct TableRows {
-  __m256i half[8], divisor[8];
+  __m256i half[8];
   __m256 reciprocal[8];
 };
 
@@ -333,20 +333,14 @@ TableRows tableRows(const QuantTable &t) {
   TableRows rows;
   for (std::size_t j = 0; j < 8; ++j) {
     rows.half[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.half + 8 * j));
-    rows.divisor[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.divisor + 8 * j));
     rows.reciprocal[j] = _mm256_loadu_ps(t.reciprocal + 8 * j);
   }
   return rows;
 }
 
-BLOCKDCT_INLINE __m256i quantise(__m256i y, __m256i half, __m256i divisor, __m256 reciprocal) {
+BLOCKDCT_INLINE __m256i quantise(__m256i y, __m256i half, __m256 reciprocal) {
   const __m256i n = _mm256_add_epi32(_mm256_abs_epi32(y), half);
-  __m256i e = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), reciprocal));
-  const __m256i rest = _mm256_sub_epi32(n, _mm256_mullo_epi32(e, divisor));
-  // A comparison's true is -1.
-  e = _mm256_sub_epi32(e, _mm256_cmpgt_epi32(rest, _mm256_sub_epi32(divisor, _mm256_set1_epi32(1))));
-  e = _mm256_add_epi32(e, _mm256_cmpgt_epi32(_mm256_setzero_si256(), rest));
-  return _mm256_sign_epi32(e, y);
+  return _mm256_sign_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), reciprocal)), y);
 }
 
 // Rows j and j + 1, sixteen 32-bit values, as 16-bit values in order, limited to int16.
@@ -356,8 +350,8 @@ BLOCKDCT_INLINE __m256i pack16(__m256i a, __m256i b) {
 
 BLOCKDCT_INLINE void storeQuantised(std::int16_t *out, const Rows &y, const TableRows &t) {
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; j += 2) {
-    const __m256i a = quantise(y[j].v, t.half[j], t.divisor[j], t.reciprocal[j]);
-    const __m256i b = quantise(y[j + 1].v, t.half[j + 1], t.divisor[j + 1], t.reciprocal[j + 1]);
+    const __m256i a = quantise(y[j].v, t.half[j], t.reciprocal[j]);
+    const __m256i b = quantise(y[j + 1].v, t.half[j + 1], t.reciprocal[j + 1]);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * j), pack16(a, b));
   }
 }

@@ -318,13 +318,18 @@ void idctAny(double *out, const double *coef, const double *table, std::size_t c
 
 // The codec's blocks. Row j of a block of 8-bit samples or 16-bit coefficients is its
 // storage positions 8j..8j+7, as for doubles; a block's rows of samples lie lineStep apart.
+// Where b's rows follow a's in memory (the next block down a column-major image's column,
+// or along a row-major image's row), one 16-byte load takes row j of both.
 BLOCKDCT_INLINE Rows loadSamples(const std::uint8_t *a, const std::uint8_t *b, std::ptrdiff_t lineStep) {
   Rows rows;
   const __m512i shift = _mm512_set1_epi32(128);
+  const bool adjacent = b == a + 8;
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * lineStep;
-    const __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a + at)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(b + at)));
+    const __m128i bytes =
+        adjacent ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + at))
+                 : _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a + at)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i *>(b + at)));
     rows[j] = Vec16(_mm512_sub_epi32(_mm512_cvtepu8_epi32(bytes), shift));
   }
   return rows;
@@ -346,11 +351,11 @@ BLOCKDCT_INLINE __m512i tableRow(const std::int32_t *row) {
   return _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(row)));
 }
 
-// quantise.h's rule on sixteen values with their entries: the estimate from the float
-// reciprocal, mended by one step, the sign of y put back; the caller's conversion to 16
-// bits limits it to -32768..32767.
+// quantise.h's rule on sixteen values with their entries: the quotient from the float
+// reciprocal, negated where y < 0; the caller's conversion to 16 bits limits it to
+// -32768..32767.
 struct TableRows {
-  __m512i half[8], divisor[8];
+  __m512i half[8];
   __m512 reciprocal[8];
 };
 
@@ -358,42 +363,43 @@ TableRows tableRows(const QuantTable &t) {
   TableRows rows;
   for (std::size_t j = 0; j < 8; ++j) {
     rows.half[j] = tableRow(t.half + 8 * j);
-    rows.divisor[j] = tableRow(t.divisor + 8 * j);
     rows.reciprocal[j] = _mm512_castsi512_ps(_mm512_broadcast_i64x4(
         _mm256_castps_si256(_mm256_loadu_ps(t.reciprocal + 8 * j))));
   }
   return rows;
 }
 
-BLOCKDCT_INLINE __m512i quantise(__m512i y, __m512i half, __m512i divisor, __m512 reciprocal) {
-  const __m512i one = _mm512_set1_epi32(1), zero = _mm512_setzero_si512();
+BLOCKDCT_INLINE __m512i quantise(__m512i y, __m512i half, __m512 reciprocal) {
   const __m512i n = _mm512_add_epi32(_mm512_abs_epi32(y), half);
-  __m512i e = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(n), reciprocal));
-  const __m512i rest = _mm512_sub_epi32(n, _mm512_mullo_epi32(e, divisor));
-  e = _mm512_mask_add_epi32(e, _mm512_cmpge_epi32_mask(rest, divisor), e, one);
-  e = _mm512_mask_sub_epi32(e, _mm512_cmplt_epi32_mask(rest, zero), e, one);
-  return _mm512_mask_sub_epi32(e, _mm512_cmplt_epi32_mask(y, zero), zero, e);
+  const __m512i e = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(n), reciprocal));
+  return _mm512_mask_sub_epi32(e, _mm512_cmplt_epi32_mask(y, _mm512_setzero_si512()), _mm512_setzero_si512(), e);
 }
 
 // The quantised rows of a pair, limited to int16: block A's to `a`, block B's to `b` when
 // `both`.
 BLOCKDCT_INLINE void storeQuantised(std::int16_t *a, std::int16_t *b, bool both, const Rows &y, const TableRows &t) {
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
-    const __m256i q = _mm512_cvtsepi32_epi16(quantise(y[j].v, t.half[j], t.divisor[j], t.reciprocal[j]));
+    const __m256i q = _mm512_cvtsepi32_epi16(quantise(y[j].v, t.half[j], t.reciprocal[j]));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(a + 8 * j), _mm256_castsi256_si128(q));
     if (both) _mm_storeu_si128(reinterpret_cast<__m128i *>(b + 8 * j), _mm256_extracti128_si256(q, 1));
   }
 }
 
-// Samples 0..255 of a pair, eight rows of 8 bytes each, lineStep apart.
+// Samples 0..255 of a pair, eight rows of 8 bytes each, lineStep apart; as for the loads,
+// one 16-byte store where b's rows follow a's.
 BLOCKDCT_INLINE void storeSamples(std::uint8_t *a, std::uint8_t *b, bool both, std::ptrdiff_t lineStep,
                                   const Rows &s) {
+  const bool adjacent = both && b == a + 8;
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
     const __m128i bytes = _mm512_cvtepi32_epi8(s[j].v);
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * lineStep;
-    // 8-byte stores of any alignment.
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(a + at), bytes);
-    if (both) _mm_storel_epi64(reinterpret_cast<__m128i *>(b + at), _mm_unpackhi_epi64(bytes, bytes));
+    if (adjacent) {
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(a + at), bytes);
+    } else {
+      // 8-byte stores of any alignment.
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(a + at), bytes);
+      if (both) _mm_storel_epi64(reinterpret_cast<__m128i *>(b + at), _mm_unpackhi_epi64(bytes, bytes));
+    }
   }
 }
 

@@ -11,19 +11,23 @@
 //      rounds as the exact quotient does. If it is one, it is exact in double (a short
 //      binary fraction: 2y / d has d even), and round() takes it away from zero. So the
 //      double rule is sign(y) * floor((|y| + d / 2) / d), and d / 2 = 4q is whole.
-//   2. Here n = |y| + 4q < 2^20 + 2^18 is exact in float (< 2^24), r = fl(1 / d) has a
-//      relative error of at most 2^-24, and fl(n * r) at most 2^-24 more, so the estimate
-//      e = trunc(fl(n * r)) is within (n / d) * 2^-22.9 < (2^17 + 1) * 2^-22.9 < 1 of n / d:
-//      e is floor(n / d) - 1, floor(n / d) or floor(n / d) + 1. The remainder n - e d (in
-//      32 bits: |e d| < 2^21) is then >= d, in 0..d-1, or < 0, and one step mends e.
-//      Computing in more precision than float (as x87 may) only narrows the estimate.
+//   2. Here n = |y| + 4q < 2^20 + 2^18 is exact in float, and r, the float just above the
+//      float nearest 1 / d (the double 1 / d rounded to float), lies in (1 / d, (1 + 2^-22)
+//      / d]. Let k = floor(n / d). Then n r > n / d >= k, and rounding to nearest keeps
+//      fl(n r) >= k, k being a float. And n / d <= k + 1 - 1 / d, so n r <= n / d + n
+//      2^-22 / d < k + 1 - (1/2) / d, while half the spacing of floats below k + 1 is at
+//      most (k + 1) 2^-24 <= (n + d) 2^-24 / d < (1/8) / d: fl(n r) < k + 1. So
+//      trunc(fl(n r)) is k exactly, with no remainder to mend. Computing in more precision
+//      than float (as x87 may) only brings the product nearer n r, in [k, k + 1) too.
 //   3. The result is limited to -32768..32767, as the host's int16() limits it; |y| < 2^20
 //      with a small q can reach the limits.
 // tests/quantise_test.cpp compares it with the double rule exhaustively.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "block.h"
 #include "compiler.h"
@@ -32,9 +36,8 @@ namespace blockdct {
 
 // A table of whole numbers 1..65535, ready for quantiseWhole; entries in the blocks' order.
 struct QuantTable {
-  std::int32_t half[kBlockValues];     // 4q
-  std::int32_t divisor[kBlockValues];  // 8q
-  float reciprocal[kBlockValues];      // 1 / (8q), rounded to float
+  std::int32_t half[kBlockValues];  // 4q
+  float reciprocal[kBlockValues];   // the float just above the float nearest 1 / (8q)
 };
 
 // The table's entries at positions order[k] (or k, without an order) as entry k.
@@ -43,8 +46,7 @@ inline QuantTable quantTable(const double *table, const std::uint8_t *order = nu
   for (std::size_t k = 0; k < kBlockValues; ++k) {
     const std::int32_t q = static_cast<std::int32_t>(table[order ? order[k] : k]);
     t.half[k] = 4 * q;
-    t.divisor[k] = 8 * q;
-    t.reciprocal[k] = 1.0f / static_cast<float>(8 * q);
+    t.reciprocal[k] = std::nextafter(static_cast<float>(1.0 / (8.0 * q)), std::numeric_limits<float>::infinity());
   }
   return t;
 }
@@ -52,9 +54,7 @@ inline QuantTable quantTable(const double *table, const std::uint8_t *order = nu
 // round(y / (8q)) for table entry k, as above; |y| < 2^20.
 BLOCKDCT_INLINE std::int16_t quantiseWhole(std::int32_t y, const QuantTable &t, std::size_t k) {
   const std::int32_t n = (y < 0 ? -y : y) + t.half[k];
-  std::int32_t e = static_cast<std::int32_t>(static_cast<float>(n) * t.reciprocal[k]);
-  const std::int32_t rest = n - e * t.divisor[k];
-  e += (rest >= t.divisor[k]) - (rest < 0);
+  const std::int32_t e = static_cast<std::int32_t>(static_cast<float>(n) * t.reciprocal[k]);
   const std::int32_t signedQuotient = y < 0 ? -e : e;
   return static_cast<std::int16_t>(signedQuotient < -32768 ? -32768 : signedQuotient > 32767 ? 32767 : signedQuotient);
 }
