@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 BLOCKDCT_AVX512_BEGIN
 
@@ -86,15 +87,17 @@ BLOCKDCT_INLINE Rows transposedIf(const Rows &r) {
   else return r;
 }
 
+// Block A's row in the low half, block B's in the high half.
+BLOCKDCT_INLINE Vec16 pairOf(__m256i a, __m256i b) {
+  return Vec16(_mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1));
+}
+
 // Blocks A and B as a pair; the hardware's truncating conversion gives -2^31 for NaN,
 // infinities and out-of-range values, which is truncToInt.
 BLOCKDCT_INLINE Rows loadTruncated(const double *a, const double *b) {
   Rows rows;
-  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
-    const __m256i lo = _mm512_cvttpd_epi32(_mm512_loadu_pd(a + 8 * j));
-    const __m256i hi = _mm512_cvttpd_epi32(_mm512_loadu_pd(b + 8 * j));
-    rows[j] = Vec16(_mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1));
-  }
+  BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j)
+    rows[j] = pairOf(_mm512_cvttpd_epi32(_mm512_loadu_pd(a + 8 * j)), _mm512_cvttpd_epi32(_mm512_loadu_pd(b + 8 * j)));
   return rows;
 }
 
@@ -141,6 +144,28 @@ BLOCKDCT_INLINE Rows idctFirstPass16(const Rows &c, const Rows &q16) {
   BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) x[j] = Vec16(_mm512_madd_epi16(c[j].v, q16[j].v));
   const __mmask16 flat = zeroAcLanes(c, _mm512_set1_epi32(0xffff));
   return transpose(flatOr(flat, idctPass1Flat(x[0]), x, idctPass1<Vec16>));
+}
+
+// The first pass for a table of either kind, `q` as withTable16OrNot gives it.
+template <bool Table16>
+BLOCKDCT_INLINE Rows idctFirstPassFor(const Rows &c, const Rows &q) {
+  if constexpr (Table16) return idctFirstPass16(c, q);
+  else return idctFirstPass(c, q);
+}
+
+// Calls run(q, std::true_type()) with q's entries in their lanes' low halves when every
+// entry lies in -32768..32767, so that the first pass takes idctFirstPass16, and
+// run(q, std::false_type()) otherwise.
+template <class Run>
+void withTable16OrNot(Rows q, Run run) {
+  __m512i wide = _mm512_setzero_si512();
+  for (const Vec16 &v : q) wide = _mm512_or_si512(wide, _mm512_xor_si512(v.v, lowSigned16(v).v));
+  if (_mm512_test_epi32_mask(wide, wide) != 0) {
+    run(q, std::false_type());
+  } else {
+    for (Vec16 &v : q) v = Vec16(_mm512_and_si512(v.v, _mm512_set1_epi32(0xffff)));
+    run(q, std::true_type());
+  }
 }
 
 BLOCKDCT_INLINE Rows idctSecondPass(const Rows &w) {
@@ -280,9 +305,8 @@ void idctEach(double *out, const double *coef, const Rows &q, std::size_t count)
       [coef, &q, count](std::size_t a, std::size_t b) BLOCKDCT_LAMBDA_INLINE {
         prefetchBlock(coef, a + kPrefetchBlocks, count);
         prefetchBlock(coef, a + kPrefetchBlocks + 1, count);
-        const Rows c = transposedIf<RowMajor>(loadTruncated(coef + a * kBlockValues, coef + b * kBlockValues));
-        if constexpr (Table16) return idctFirstPass16(c, q);
-        else return idctFirstPass(c, q);
+        return idctFirstPassFor<Table16>(
+            transposedIf<RowMajor>(loadTruncated(coef + a * kBlockValues, coef + b * kBlockValues)), q);
       },
       [&writer](std::size_t, bool both, const Rows &w)
           BLOCKDCT_LAMBDA_INLINE { storeDoubles(writer, both, transposedIf<!RowMajor>(idctSecondPass(w))); });
@@ -304,16 +328,10 @@ void idctStreamsOrNot(double *out, const double *coef, const Rows &q, std::size_
 template <bool RowMajor>
 void idctAny(double *out, const double *coef, const double *table, std::size_t count) {
   // Read before the first block's output, which may be the table itself.
-  Rows q = transposedIf<RowMajor>(loadTruncated(table, table));
-  // A table of 16-bit entries takes idctFirstPass16, with each entry in its lane's low half.
-  __m512i wide = _mm512_setzero_si512();
-  for (const Vec16 &v : q) wide = _mm512_or_si512(wide, _mm512_xor_si512(v.v, lowSigned16(v).v));
-  if (_mm512_test_epi32_mask(wide, wide) != 0) {
-    idctStreamsOrNot<RowMajor, false>(out, coef, q, count);
-  } else {
-    for (Vec16 &v : q) v = Vec16(_mm512_and_si512(v.v, _mm512_set1_epi32(0xffff)));
-    idctStreamsOrNot<RowMajor, true>(out, coef, q, count);
-  }
+  const Rows q = transposedIf<RowMajor>(loadTruncated(table, table));
+  withTable16OrNot(q, [&](const Rows &t, auto table16) BLOCKDCT_LAMBDA_INLINE {
+    idctStreamsOrNot<RowMajor, decltype(table16)::value>(out, coef, t, count);
+  });
 }
 
 // The codec's blocks. Row j of a block of 8-bit samples or 16-bit coefficients is its
@@ -428,9 +446,8 @@ void decodePairs(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t
   overlapPairs(
       count,
       [coef, &q](std::size_t a, std::size_t b) BLOCKDCT_LAMBDA_INLINE {
-        const Rows c = transposedIf<RowMajor>(loadCoefficients(coef + a * kBlockValues, coef + b * kBlockValues));
-        if constexpr (Table16) return idctFirstPass16(c, q);
-        else return idctFirstPass(c, q);
+        return idctFirstPassFor<Table16>(
+            transposedIf<RowMajor>(loadCoefficients(coef + a * kBlockValues, coef + b * kBlockValues)), q);
       },
       [&block, lineStep](std::size_t a, bool both, const Rows &w) BLOCKDCT_LAMBDA_INLINE {
         storeSamples(block(a), both ? block(a + 1) : block(a), both, lineStep,
@@ -443,16 +460,9 @@ void decodeEach(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t 
                 std::size_t count, const std::int32_t *table) {
   Rows q;
   for (std::size_t j = 0; j < 8; ++j) q[j] = Vec16(tableRow(table + 8 * j));
-  q = transposedIf<RowMajor>(q);
-  // As for the batch inverse: a table of 16-bit entries multiplies by 16-bit pairs.
-  __m512i wide = _mm512_setzero_si512();
-  for (const Vec16 &v : q) wide = _mm512_or_si512(wide, _mm512_xor_si512(v.v, lowSigned16(v).v));
-  if (_mm512_test_epi32_mask(wide, wide) != 0) {
-    decodePairs<RowMajor, false>(samples, blockStep, lineStep, coef, count, q);
-  } else {
-    for (Vec16 &v : q) v = Vec16(_mm512_and_si512(v.v, _mm512_set1_epi32(0xffff)));
-    decodePairs<RowMajor, true>(samples, blockStep, lineStep, coef, count, q);
-  }
+  withTable16OrNot(transposedIf<RowMajor>(q), [&](const Rows &t, auto table16) BLOCKDCT_LAMBDA_INLINE {
+    decodePairs<RowMajor, decltype(table16)::value>(samples, blockStep, lineStep, coef, count, t);
+  });
 }
 
 void quantiseBlocks(std::int16_t *out, const std::int32_t *y, std::size_t count, const QuantTable &table) {
@@ -462,9 +472,8 @@ void quantiseBlocks(std::int16_t *out, const std::int32_t *y, std::size_t count,
     const std::int32_t *blockA = y + a * kBlockValues, *blockB = both ? blockA + kBlockValues : blockA;
     Rows rows;
     for (std::size_t j = 0; j < 8; ++j)
-      rows[j] = Vec16(_mm512_inserti64x4(
-          _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(blockA + 8 * j))),
-          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(blockB + 8 * j)), 1));
+      rows[j] = pairOf(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(blockA + 8 * j)),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(blockB + 8 * j)));
     storeQuantised(out + a * kBlockValues, out + (a + 1) * kBlockValues, both, rows, t);
   }
 }
