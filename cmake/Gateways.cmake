@@ -8,7 +8,8 @@
 #   standin_int  the same with the stand-in's 32-bit int mwSize, as Scilab and MATLAB's
 #                -compatibleArrayDims mode have it
 #   r2018a       object code against the stand-in with MATLAB's interleaved-complex API
-#   scilab       object code against Scilab's MEX layer, entry point mex_<gateway>
+#   scilab       object code against Scilab's MEX layer, entry point mex_<gateway>, its
+#                refusals through mexErrMsgTxt
 #   windows      <dir>/<gateway>.mexw64, importing the host's functions from the stand-in
 #                host DLL (target standin_host_dll) as MATLAB's plug-ins import libmx
 # ZERO_FILLED builds the form for hosts without mxCreateUninitNumericArray, which creates
@@ -44,8 +45,10 @@ function(blockdct_add_gateway target gateway)
     add_library(${target} OBJECT ${source})
     target_include_directories(${target} SYSTEM PRIVATE ${SCILAB_INCLUDE_DIR})
     target_compile_definitions(${target} PRIVATE mexFunction=mex_${gateway})
-    # Scilab's mxCreateUninitNumericArray cannot make these arrays.
+    # Scilab's mxCreateUninitNumericArray cannot make these arrays, and its errors have no
+    # identifier.
     set(uninit 0)
+    target_compile_definitions(${target} PRIVATE BLOCKDCT_HAVE_ERROR_IDS=0)
   elseif(arg_HOST STREQUAL "windows")
     add_library(${target} MODULE ${source})
     target_link_libraries(${target} PRIVATE standin_host_dll)

@@ -13,7 +13,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   mxArray *result = nullptr;
   if (!refusal) refusal = gateway::createOutputLike(prhs[0], &result);
   if (refusal) {
-    mexErrMsgTxt(refusal);
+    gateway::refuse("DCT", refusal);
     return;
   }
   // A host whose failed allocation reports and returns leaves the slot empty.

@@ -18,18 +18,21 @@
 %     and products that leave 32 bits wrap. No value is an error.
 %     Exactly one output must be asked for: Y = DCT(A) or disp(DCT(A)).
 %
-%   Refusals (Octave shows "DCT: " before each), checked in this order
-%     "Only one input argument allowed."          DCT() or DCT(A, B)
-%     "Only one output argument allowed."         [a, b] = DCT(A), or no output
-%     "Input argument must be an 8 by 8 array."   A not 8-by-8 (or 8-by-8-by-...),
-%                                                 a scalar struct or a function
-%                                                 handle (1-by-1) among them
-%     "Input argument must be a real, full numeric array."   an 8-by-8 A that is
-%                                                 complex, sparse, char, cell or a
-%                                                 struct array
-%     "Input argument is too large."              a stack that cannot be addressed
-%     "Output array could not be created."        the host's new array is not the one
-%                                                 asked for
+%   Refusals, checked in this order, each with its error identifier (err.identifier
+%   in a catch, or lasterror), then its sentence, which Octave shows after "DCT: "
+%     blockdct:DCT:nargin               DCT() or DCT(A, B)
+%       "Only one input argument allowed."
+%     blockdct:DCT:nargout              [a, b] = DCT(A), or no output
+%       "Only one output argument allowed."
+%     blockdct:DCT:blockShape           A not 8-by-8 (or 8-by-8-by-...), a scalar
+%       "Input argument must be an 8 by 8 array."       struct or a function handle
+%                                       (1-by-1) among them
+%     blockdct:DCT:notRealNumeric       an 8-by-8 A that is complex, sparse, char,
+%       "Input argument must be a real, full numeric array."      cell or a struct array
+%     blockdct:DCT:tooLarge             a stack that cannot be addressed
+%       "Input argument is too large."
+%     blockdct:DCT:badOutput            the host's new array is not the one asked for
+%       "Output array could not be created."
 %
 %   For a codec's level shift, subtract 128 from 8-bit samples first, in double:
 %   DCT(double(A) - 128). On a uint8 block, A - 128 saturates at 0 before DCT sees it.
@@ -95,3 +98,7 @@
 %!error <Input argument must be an 8 by 8 array.> Y = DCT(@sin)
 %!error <Input argument must be a real, full numeric array.> Y = DCT(complex(ones(8), 1))
 %!error <Input argument must be a real, full numeric array.> Y = DCT(cell(8))
+%!error id=blockdct:DCT:nargin Y = DCT()
+%!error id=blockdct:DCT:nargout [a, b] = DCT(ones(8))
+%!error id=blockdct:DCT:blockShape Y = DCT(ones(8, 7))
+%!error id=blockdct:DCT:notRealNumeric Y = DCT(complex(ones(8), 1))

@@ -83,7 +83,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     if (!converted) refusal = gateway::kNoMemory;
   }
   if (refusal) {
-    mexErrMsgTxt(refusal);
+    gateway::refuse("blockdct_decode", refusal);
     return;
   }
   // A host whose failed allocation reports and returns leaves the slot empty.

@@ -27,29 +27,33 @@
 %     will do.
 %     Exactly one output must be asked for.
 %
-%   Refusals (Octave shows "blockdct_decode: " before each)
-%     "Three input arguments allowed."                       not three inputs
-%     "Only one output argument allowed."                    no output, or two
-%     "Input argument must be a real, full numeric array."   C or Q complex, sparse,
-%                                                            char, cell, struct, ...
-%     "Quantisation table must be an 8 by 8 array."          Q neither 8-by-8 nor
-%                                                            8-by-8-by-C
-%     "Quantisation table entries must be whole numbers from 1 to 65535."
-%     "Image size must be [H W] or [H W C], in whole numbers."   SZ of another
-%                                                            length, logical, or with
-%                                                            negative, fractional or
-%                                                            non-finite values
-%     "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of
-%      the image's C channels."                              Q 8-by-8-by-K, K not
-%                                                            1 nor the channels
-%     "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image
-%      of size [H W C]."                                     C of another size
-%     "Input argument is too large."                         an image that cannot be
-%                                                            addressed (a size of
-%                                                            2^53 or more, say)
-%     "Not enough memory to convert the coefficients to double."
-%     "Output array could not be created."                   the host's new array is
-%                                                            not the one asked for
+%   Refusals, each with its error identifier (err.identifier in a catch, or
+%   lasterror), then its sentence, which Octave shows after "blockdct_decode: "
+%     blockdct:blockdct_decode:nargin          not three inputs
+%       "Three input arguments allowed."
+%     blockdct:blockdct_decode:nargout         no output, or two
+%       "Only one output argument allowed."
+%     blockdct:blockdct_decode:notRealNumeric  C or Q complex, sparse, char, cell,
+%       "Input argument must be a real, full numeric array."   struct, ...
+%     blockdct:blockdct_decode:tableShape      Q neither 8-by-8 nor 8-by-8-by-C
+%       "Quantisation table must be an 8 by 8 array."
+%     blockdct:blockdct_decode:tableValues     an entry of Q not a whole number 1..65535
+%       "Quantisation table entries must be whole numbers from 1 to 65535."
+%     blockdct:blockdct_decode:badSize         SZ of another length, logical, or with
+%       "Image size must be [H W] or [H W C], in whole numbers."   negative, fractional
+%                                              or non-finite values
+%     blockdct:blockdct_decode:badStack        C of another size
+%       "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image
+%        of size [H W C]."
+%     blockdct:blockdct_decode:tableCount      Q 8-by-8-by-K, K not 1 nor the channels
+%       "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of
+%        the image's C channels."
+%     blockdct:blockdct_decode:tooLarge        an image that cannot be addressed (a size
+%       "Input argument is too large."         of 2^53 or more, say)
+%     blockdct:blockdct_decode:noMemory        no memory to convert C to double
+%       "Not enough memory to convert the coefficients to double."
+%     blockdct:blockdct_decode:badOutput       the host's new array is not the one
+%       "Output array could not be created."   asked for
 %
 %   Example
 %     img = uint8(reshape(0:255, 16, 16));

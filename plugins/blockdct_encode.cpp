@@ -28,7 +28,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   mxArray *result = nullptr;
   if (!refusal) refusal = gateway::createArray(mxINT16_CLASS, ndims, dims, &result);
   if (refusal) {
-    mexErrMsgTxt(refusal);
+    gateway::refuse("blockdct_encode", refusal);
     return;
   }
   // A host whose failed allocation reports and returns leaves the slot empty.

@@ -18,7 +18,14 @@
 %   Arguments
 %     IMG must be uint8. Convert other images first: im2uint8(IMG) for images scaled
 %     to 0..1 (double or single) or 0..65535 (uint16); uint8(IMG) for values that
-%     are already whole numbers 0..255.
+%     are already whole numbers 0..255. A black and white image (logical, as imread
+%     reads a 1-bit PNG, or uint8 of only 0 and 1) becomes 0 and 255 with
+%     255 * uint8(IMG): uint8(IMG) alone is encoded, without a word, as the samples
+%     0 and 1, near black.
+%     IMG is H-by-W or H-by-W-by-C, channels last: a channels-first C-by-H-by-W
+%     array (as a Python array can arrive) is encoded, without a word, as an image
+%     of C rows, H columns and W channels; pass permute(IMG, [2 3 1]). BLOCKDCT_BLOCKS
+%     warns of both.
 %     Q is a real 8-by-8 table of whole numbers 1..65535, in the orientation of a
 %     coefficient block (Q(1,1) for the DC term), as BLOCKDCT_TABLE returns it, used
 %     for every channel; or an 8-by-8-by-C array of them, Q(:,:,c) for channel c (the
@@ -26,25 +33,30 @@
 %     typed as 64 values row by row must be transposed: reshape(q, 8, 8)'.
 %     Exactly one output must be asked for.
 %
-%   Refusals (Octave shows "blockdct_encode: " before each)
-%     "Two input arguments allowed."                         not two inputs
-%     "Only one output argument allowed."                    no output, or two
-%     "Image must be of class uint8: convert it with im2uint8, or with uint8 if its
-%      values are 0..255."                                   IMG not uint8
-%     "Image must be a real H by W or H by W by C array."    IMG complex, or of
-%                                                            more than 3 dimensions
-%     "Input argument must be a real, full numeric array."   Q complex, sparse, char,
-%                                                            cell, struct, ...
-%     "Quantisation table must be an 8 by 8 array."          Q neither 8-by-8 nor
-%                                                            8-by-8-by-C
-%     "Quantisation table entries must be whole numbers from 1 to 65535."
-%     "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of
-%      the image's C channels."                              Q 8-by-8-by-K, K not
-%                                                            1 nor IMG's channels
-%     "Input argument is too large."                         a stack that cannot be
-%                                                            addressed
-%     "Output array could not be created."                   the host's new array is
-%                                                            not the one asked for
+%   Refusals, each with its error identifier (err.identifier in a catch, or
+%   lasterror), then its sentence, which Octave shows after "blockdct_encode: "
+%     blockdct:blockdct_encode:nargin          not two inputs
+%       "Two input arguments allowed."
+%     blockdct:blockdct_encode:nargout         no output, or two
+%       "Only one output argument allowed."
+%     blockdct:blockdct_encode:notUint8Image   IMG not uint8
+%       "Image must be of class uint8: convert it with im2uint8, or with uint8 if its
+%        values are 0..255."
+%     blockdct:blockdct_encode:badImage        IMG complex, or of more than 3
+%       "Image must be a real H by W or H by W by C array."    dimensions
+%     blockdct:blockdct_encode:notRealNumeric  Q complex, sparse, char, cell, struct, ...
+%       "Input argument must be a real, full numeric array."
+%     blockdct:blockdct_encode:tableShape      Q neither 8-by-8 nor 8-by-8-by-C
+%       "Quantisation table must be an 8 by 8 array."
+%     blockdct:blockdct_encode:tableValues     an entry of Q not a whole number 1..65535
+%       "Quantisation table entries must be whole numbers from 1 to 65535."
+%     blockdct:blockdct_encode:tableCount      Q 8-by-8-by-K, K not 1 nor IMG's channels
+%       "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of
+%        the image's C channels."
+%     blockdct:blockdct_encode:tooLarge        a stack that cannot be addressed
+%       "Input argument is too large."
+%     blockdct:blockdct_encode:badOutput       the host's new array is not the one
+%       "Output array could not be created."   asked for
 %
 %   Example
 %     img = uint8(reshape(0:255, 16, 16));
@@ -88,7 +100,7 @@
 %! % blockdct_quantise states the table rule in Octave; the plug-ins take it from the library.
 %! for v = [1 2 255 65535 0 -1 65536 0.5 1.5 65534.5 1-eps 1+eps 65535+2^-37 -0 2^53 NaN Inf -Inf]
 %!   Q = ones(8); Q(4, 6) = v;
-%!   try, blockdct_encode(uint8(1), Q); plugin = true; catch, plugin = false; end
-%!   try, blockdct_quantise(zeros(8), Q); helper = true; catch, helper = false; end
-%!   assert(helper, plugin, sprintf('table entry %g', v));
+%!   try, C = blockdct_encode(uint8(1), Q); plugin = true; catch, plugin = false; end
+%!   try, Y = blockdct_quantise(zeros(8), Q); helper = true; catch, helper = false; end
+%!   assert(helper == plugin, sprintf('table entry %g: the helper and the plug-in disagree', v));
 %! end

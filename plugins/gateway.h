@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include <memory>
@@ -15,16 +17,21 @@
 #include "mex.h"
 #include "rules.h"
 
-// Where hosts differ. Two differences are compiled in, here, as the build for each host
+// Where hosts differ. Three differences are compiled in, here, as the build for each host
 // sets them (cmake/Gateways.cmake, blockdct_build):
 // - BLOCKDCT_HAVE_UNINIT_ARRAY is 0 for hosts without a usable mxCreateUninitNumericArray
 //   (Octave before 7, Scilab), whose output is then created zero-filled;
+// - BLOCKDCT_HAVE_ERROR_IDS is 0 for hosts whose errors carry no identifier (Scilab, whose
+//   mexErrMsgIdAndTxt drops it and shows its format unformatted), which get mexErrMsgTxt;
 // - MATLAB's interleaved-complex API (mex -R2018a) spells the real data mxGetDoubles.
 // The others need no switch: Scilab's int mwSize and mxLogical are converted wherever a
 // count or a value is read, and its mxGetN, which counts the trailing dimensions too, is
 // not used (checkBlockShape reads the dimensions themselves).
 #ifndef BLOCKDCT_HAVE_UNINIT_ARRAY
 #define BLOCKDCT_HAVE_UNINIT_ARRAY 1
+#endif
+#ifndef BLOCKDCT_HAVE_ERROR_IDS
+#define BLOCKDCT_HAVE_ERROR_IDS 1
 #endif
 
 namespace blockdct::gateway {
@@ -51,6 +58,24 @@ inline mxArray *createNumeric(mxClassID id, std::size_t ndims, const mwSize *dim
 // The sentences and the argument rules are the library's (rules.h), shared with the
 // Python extension; what is here is how a MEX host's arrays are read.
 using namespace rules::mex;
+
+// The one error path: the host shows the sentence and abandons the call. Its identifier
+// is blockdct:<plugin>:<mnemonic>, which MATLAB's err.identifier and Octave's lasterror
+// give. A host that returns from the report (the stand-in) gets nothing more of the call.
+inline void refuse(const char *plugin, const char *sentence) {
+#if BLOCKDCT_HAVE_ERROR_IDS
+  char id[64] = "blockdct:";
+  const char *mnemonic = mnemonicOf(sentence);
+  std::size_t n = std::strlen(id);
+  for (const char *part : {plugin, ":", mnemonic ? mnemonic : "refused"})
+    for (; *part && n + 1 < sizeof id; ++part) id[n++] = *part;
+  id[n] = '\0';
+  mexErrMsgIdAndTxt(id, "%s", sentence);
+#else
+  static_cast<void>(plugin);
+  mexErrMsgTxt(sentence);
+#endif
+}
 
 inline const char *checkCounts(int nlhs, int nrhs, int inputs, const char *inputMessage) {
   if (nrhs != inputs) return inputMessage;
@@ -93,28 +118,46 @@ inline const char *checkTable(const mxArray *a) {
   return nullptr;
 }
 
+// IDCT's tables for a checked stack: a table of 8 by 8 pages (8 by 8 by K, K > 1) is one
+// table for each channel of an 8 by 8 by N by K stack, page k for channel k, as the codec
+// takes them; any other table is one for every block, its first 64 values in storage
+// order, whatever its shape.
+inline const char *tablePages(const mxArray *stack, const mxArray *table, std::size_t *pages) {
+  const mwSize *q = mxGetDimensions(table);
+  *pages = 1;
+  if (mxGetNumberOfDimensions(table) != 3 || q[0] != 8 || q[1] != 8 || q[2] < 2) return nullptr;
+  // One 8 by 8 block takes the first 64 values of any table, as it always has.
+  if (mxGetNumberOfDimensions(stack) == 2) return nullptr;
+  if (mxGetNumberOfDimensions(stack) != 4 ||
+      !rules::isTableCount(static_cast<std::size_t>(q[2]), static_cast<std::size_t>(mxGetDimensions(stack)[3])))
+    return kStackTableCount;
+  *pages = static_cast<std::size_t>(q[2]);
+  return nullptr;
+}
+
 template <class T>
-void widen(double *dst, const void *src, std::size_t count) {
-  const T *values = static_cast<const T *>(src);
+void widen(double *dst, const void *src, std::size_t first, std::size_t count) {
+  const T *values = static_cast<const T *>(src) + first;
   for (std::size_t i = 0; i < count; ++i) dst[i] = static_cast<double>(values[i]);
 }
 
-// The first `count` values of a checked array as doubles: the host's own data when the
-// array is double, otherwise a conversion into `scratch`, exactly as double(a) would give.
-inline const double *doubleValues(const mxArray *a, double *scratch, std::size_t count) {
+// `count` values of a checked array from index `first` on, as doubles: the host's own data
+// when the array is double, otherwise a conversion into `scratch`, exactly as double(a)
+// would give.
+inline const double *doubleValues(const mxArray *a, double *scratch, std::size_t count, std::size_t first = 0) {
   const void *data = mxGetData(a);
   switch (mxGetClassID(a)) {
-    case mxDOUBLE_CLASS: return doubleData(a);
-    case mxSINGLE_CLASS: widen<float>(scratch, data, count); break;
-    case mxINT8_CLASS: widen<std::int8_t>(scratch, data, count); break;
-    case mxUINT8_CLASS: widen<std::uint8_t>(scratch, data, count); break;
-    case mxINT16_CLASS: widen<std::int16_t>(scratch, data, count); break;
-    case mxUINT16_CLASS: widen<std::uint16_t>(scratch, data, count); break;
-    case mxINT32_CLASS: widen<std::int32_t>(scratch, data, count); break;
-    case mxUINT32_CLASS: widen<std::uint32_t>(scratch, data, count); break;
-    case mxINT64_CLASS: widen<std::int64_t>(scratch, data, count); break;
-    case mxUINT64_CLASS: widen<std::uint64_t>(scratch, data, count); break;
-    case mxLOGICAL_CLASS: widen<mxLogical>(scratch, mxGetLogicals(a), count); break;
+    case mxDOUBLE_CLASS: return doubleData(a) + first;
+    case mxSINGLE_CLASS: widen<float>(scratch, data, first, count); break;
+    case mxINT8_CLASS: widen<std::int8_t>(scratch, data, first, count); break;
+    case mxUINT8_CLASS: widen<std::uint8_t>(scratch, data, first, count); break;
+    case mxINT16_CLASS: widen<std::int16_t>(scratch, data, first, count); break;
+    case mxUINT16_CLASS: widen<std::uint16_t>(scratch, data, first, count); break;
+    case mxINT32_CLASS: widen<std::int32_t>(scratch, data, first, count); break;
+    case mxUINT32_CLASS: widen<std::uint32_t>(scratch, data, first, count); break;
+    case mxINT64_CLASS: widen<std::int64_t>(scratch, data, first, count); break;
+    case mxUINT64_CLASS: widen<std::uint64_t>(scratch, data, first, count); break;
+    case mxLOGICAL_CLASS: widen<mxLogical>(scratch, mxGetLogicals(a), first, count); break;
     // Other classes are refused by checkRealNumeric before any value is read.
     default: std::fill(scratch, scratch + count, 0.0); break;
   }

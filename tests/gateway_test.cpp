@@ -1,7 +1,8 @@
-// The gateways through the stand-in host: every plug-in's argument and output counts; the
-// DCT and IDCT gateways' refusals and their order, what a call creates, and the argument
-// classes (at both ends of their ranges) and table shapes that are taken by value; the
-// codec gateways' results and the size arithmetic of both mwSize widths.
+// The gateways through the stand-in host: every plug-in's argument and output counts; every
+// plug-in's refusals, their identifiers and their order; what a call creates, and the
+// argument classes (at both ends of their ranges) and table shapes that are taken by value;
+// IDCT's table pages; the codec gateways' results and the size arithmetic of both mwSize
+// widths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +63,55 @@ constexpr char kTableNotRealNumeric[] = "Quantisation table must be a real, full
 constexpr char kShortTable[] = "Quantisation table must have at least 64 values.";
 constexpr char kTooLarge[] = "Input argument is too large.";
 constexpr char kBadOutput[] = "Output array could not be created.";
+constexpr char kStackTableCount[] =
+    "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the stack's C channels.";
+constexpr char kOutOfMemory[] = "Out of memory.";  // the stand-in host's own report
+constexpr char kNotUint8[] =
+    "Image must be of class uint8: convert it with im2uint8, or with uint8 if its values are 0..255.";
+constexpr char kBadImage[] = "Image must be a real H by W or H by W by C array.";
+constexpr char kTableShape[] = "Quantisation table must be an 8 by 8 array.";
+constexpr char kTableValues[] = "Quantisation table entries must be whole numbers from 1 to 65535.";
+constexpr char kTableCount[] =
+    "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the image's C channels.";
+constexpr char kBadSize[] = "Image size must be [H W] or [H W C], in whole numbers.";
+constexpr char kBadStack[] =
+    "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].";
+
+// The identifier that goes with each sentence: blockdct:<plug-in>:<mnemonic>, one mnemonic
+// for each rule in every plug-in; the host's own report has none.
+std::string identifierOf(const std::string &plugin, const std::string &sentence) {
+  const std::pair<const char *, const char *> mnemonics[] = {
+      {kDctInputs, "nargin"},
+      {kIdctInputs, "nargin"},
+      {"Three input arguments allowed.", "nargin"},
+      {kOutputs, "nargout"},
+      {kDctSize, "blockShape"},
+      {kIdctSize, "blockShape"},
+      {kNotRealNumeric, "notRealNumeric"},
+      {kTableNotRealNumeric, "tableNotRealNumeric"},
+      {kShortTable, "shortTable"},
+      {kStackTableCount, "tableCount"},
+      {kTooLarge, "tooLarge"},
+      {kBadOutput, "badOutput"},
+      {kNotUint8, "notUint8Image"},
+      {kBadImage, "badImage"},
+      {kTableShape, "tableShape"},
+      {kTableValues, "tableValues"},
+      {kTableCount, "tableCount"},
+      {kBadSize, "badSize"},
+      {kBadStack, "badStack"},
+      {"Not enough memory to convert the coefficients to double.", "noMemory"},
+  };
+  for (const auto &[text, mnemonic] : mnemonics)
+    if (sentence == text) return "blockdct:" + plugin + ":" + mnemonic;
+  return "";
+}
+
+// The one report of a refused call: its sentence, and the identifier that goes with it.
+void expectRefused(const std::string &plugin, const char *sentence, const std::string &what) {
+  EXPECT_EQ(standin::reports(), std::vector<std::string>{sentence}) << what;
+  EXPECT_EQ(standin::identifiers(), std::vector<std::string>{identifierOf(plugin, sentence)}) << what;
+}
 // The most blocks whose bytes can be addressed, as far as mwSize can count them: a stack of
 // that many passes the size checks but cannot be created, and one of its square is too large.
 constexpr mwSize kHuge = static_cast<mwSize>(
@@ -71,6 +121,14 @@ const ArrayParams kDouble8x8{};
 
 ArrayParams ofClass(mxClassID id, std::vector<mwSize> dims = {8, 8}) { return {id, std::move(dims)}; }
 ArrayParams ofDims(std::vector<mwSize> dims) { return {mxDOUBLE_CLASS, std::move(dims)}; }
+ArrayParams complexOf(ArrayParams params) {
+  params.complex = true;
+  return params;
+}
+ArrayParams sparseOf(ArrayParams params) {
+  params.sparse = true;
+  return params;
+}
 
 class GatewayTest : public ::testing::Test {
  protected:
@@ -159,7 +217,7 @@ TEST_F(GatewayTest, RefusalsReportOneSentenceAndCreateNothing) {
       {"0x0", Plugin::Idct, 1, {ofDims({0, 0}), kDouble8x8}, kIdctSize},
       {"8x8xhugexhuge", Plugin::Idct, 1, {ofDims({8, 8, kHuge, kHuge}), kDouble8x8}, kTooLarge},
       {"table before the stack's size", Plugin::Idct, 1, {ofDims({8, 8, kHuge, kHuge}), ofDims({1})}, kShortTable},
-      {"stack too large to create", Plugin::Idct, 1, {ofDims({8, 8, kHuge}), kDouble8x8}, "Out of memory."},
+      {"stack too large to create", Plugin::Idct, 1, {ofDims({8, 8, kHuge}), kDouble8x8}, kOutOfMemory},
       {"size before the table", Plugin::Idct, 1, {ofDims({8, 7}), ofDims({1, 2})}, kIdctSize},
       {"complex coefficients", Plugin::Idct, 1, {complex8x8, kDouble8x8}, kNotRealNumeric},
       {"char coefficients", Plugin::Idct, 1, {ofClass(mxCHAR_CLASS), kDouble8x8}, kNotRealNumeric},
@@ -172,6 +230,19 @@ TEST_F(GatewayTest, RefusalsReportOneSentenceAndCreateNothing) {
       {"table of 63", Plugin::Idct, 1, {kDouble8x8, ofDims({63, 1})}, kShortTable},
       {"empty table", Plugin::Idct, 1, {kDouble8x8, ofDims({0, 0})}, kShortTable},
       {"uint8 table of 8", Plugin::Idct, 1, {kDouble8x8, ofClass(mxUINT8_CLASS, {8, 1})}, kShortTable},
+      // A table of 8 by 8 pages is one for each channel of an 8x8xNxK stack.
+      {"8x8x3 table, 8x8x3 stack", Plugin::Idct, 1, {ofDims({8, 8, 3}), ofDims({8, 8, 3})}, kStackTableCount},
+      {"8x8x3 table, 8x8x3x1 stack", Plugin::Idct, 1, {ofDims({8, 8, 3, 1}), ofDims({8, 8, 3})}, kStackTableCount},
+      {"8x8x2 table, 8x8x4x3 stack", Plugin::Idct, 1, {ofDims({8, 8, 4, 3}), ofDims({8, 8, 2})}, kStackTableCount},
+      {"8x8x3 table, 8x8x2x3x2 stack", Plugin::Idct, 1, {ofDims({8, 8, 2, 3, 2}), ofDims({8, 8, 3})}, kStackTableCount},
+      {"uint8 8x8x2 table, 8x8x1x3 stack", Plugin::Idct, 1, {ofDims({8, 8, 1, 3}), ofClass(mxUINT8_CLASS, {8, 8, 2})},
+       kStackTableCount},
+      {"table pages before the stack's size", Plugin::Idct, 1, {ofDims({8, 8, kHuge, kHuge}), ofDims({8, 8, 2})},
+       kStackTableCount},
+      {"size before table pages", Plugin::Idct, 1, {ofDims({8, 7}), ofDims({8, 8, 3})}, kIdctSize},
+      {"coefficients before table pages", Plugin::Idct, 1, {complex8x8, ofDims({8, 8, 3})}, kNotRealNumeric},
+      {"table's class before its pages", Plugin::Idct, 1, {kDouble8x8, {mxDOUBLE_CLASS, {8, 8, 3}, true}},
+       kTableNotRealNumeric},
   };
   for (const auto &c : cases) {
     const auto args = make(c.args);
@@ -179,7 +250,7 @@ TEST_F(GatewayTest, RefusalsReportOneSentenceAndCreateNothing) {
     const std::string what = std::string(name(c.plugin)) + ": " + c.what;
     EXPECT_EQ(out, nullptr) << what;
     EXPECT_EQ(standin::createdCount(), 0) << what;
-    EXPECT_EQ(standin::reports(), std::vector<std::string>{c.message}) << what;
+    expectRefused(name(c.plugin), c.message, what);
     standin::reset();
   }
 }
@@ -406,7 +477,11 @@ TEST_F(GatewayTest, BothEndsOfEveryClassAreTakenAsDoubleGivesThem) {
 TEST_F(GatewayTest, TablesOfAnyShapeGiveTheirFirst64Values) {
   const Values coef = blockOf([](int k) { return (k * 11) % 17 - 8.0; });
   const Values table = blockOf([](int k) { return 1 + (k * 3) % 10; });
-  const std::vector<std::vector<mwSize>> shapes = {{1, 64}, {64, 1}, {4, 4, 4}, {2, 32}, {100, 1}, {9, 9}};
+  // Among them tables of 8 by 8 pages that are not one for each channel of a stack: one
+  // page, pages along a fourth dimension, and pages for one block, which takes the first.
+  const std::vector<std::vector<mwSize>> shapes = {{1, 64}, {64, 1}, {4, 4, 4}, {2, 32}, {100, 1}, {9, 9},
+                                                   {8, 8, 1}, {8, 8, 1, 2}, {8, 8, 2, 2}, {2, 8, 8}, {8, 16, 2},
+                                                   {8, 8, 3}};
   for (const auto &dims : shapes) {
     mxArray *c = standin::makeArray(kDouble8x8), *q = standin::makeArray(ofDims(dims));
     fill(c, coef);
@@ -414,8 +489,10 @@ TEST_F(GatewayTest, TablesOfAnyShapeGiveTheirFirst64Values) {
     auto *tableData = reinterpret_cast<double *>(standin::bytes(q));
     for (std::size_t i = 0; i < static_cast<std::size_t>(mxGetNumberOfElements(q)); ++i) tableData[i] = i < 64 ? table[i] : 1e9;
     const mxArray *out = call(Plugin::Idct, 1, {c, q});
-    ASSERT_NE(out, nullptr) << "table of " << mxGetNumberOfElements(q);
-    EXPECT_EQ(valuesOf(out), idct(coef, table)) << "table of " << mxGetNumberOfElements(q);
+    const std::string what = "table of " + std::to_string(mxGetNumberOfElements(q)) + " in " +
+                             std::to_string(dims.size()) + " dimensions";
+    ASSERT_NE(out, nullptr) << what;
+    EXPECT_EQ(valuesOf(out), idct(coef, table)) << what;
     standin::reset();
   }
 }
@@ -485,6 +562,44 @@ TEST_F(GatewayTest, StacksOfOtherClassesAreTakenAsTheirDoubleValues) {
   expectStack(call(Plugin::Dct, 1, {a}), dims, forward, "int16 stack");
 }
 
+// An 8x8xNxK stack with an 8x8xK table: channel k, blocks k*N .. k*N + N - 1, takes page
+// k, of any class, as the codec plug-ins take their tables.
+TEST_F(GatewayTest, IdctTakesATablePageForEachChannelOfAStack) {
+  struct PagesCase {
+    mwSize blocks, channels;
+    mxClassID tableClass;
+  };
+  for (const PagesCase &c : {PagesCase{3, 2, mxDOUBLE_CLASS}, PagesCase{1, 3, mxDOUBLE_CLASS}, PagesCase{2, 4, mxUINT8_CLASS},
+                             PagesCase{2, 3, mxINT16_CLASS}, PagesCase{0, 3, mxUINT8_CLASS}}) {
+    const auto perChannel = static_cast<std::size_t>(c.blocks), channels = static_cast<std::size_t>(c.channels);
+    const std::size_t blocks = perChannel * channels;
+    const std::string what = "8x8x" + std::to_string(perChannel) + "x" + std::to_string(channels) +
+                             " stack, table of class " + std::to_string(c.tableClass);
+    const auto in = stackValues(blocks, [](std::size_t b, int k) { return (k * 5.0 + 17.0 * static_cast<double>(b)) - 90; });
+    const auto pages = stackValues(channels, [](std::size_t p, int k) {
+      return 1.0 + static_cast<double>((static_cast<std::size_t>(k) + 3 * p) % 7);
+    });
+    std::vector<Values> expected;
+    for (std::size_t b = 0; b < blocks; ++b) expected.push_back(modelIdct(in[b], pages[b / perChannel]));
+    mxArray *a = standin::makeArray(ofDims({8, 8, c.blocks, c.channels}));
+    fillStack(a, in);
+    mxArray *q = standin::makeArray(ofClass(c.tableClass, {8, 8, c.channels}));
+    for (std::size_t p = 0; p < pages.size(); ++p)
+      for (std::size_t k = 0; k < 64; ++k) {
+        const auto v = static_cast<std::int16_t>(pages[p][k]);
+        if (c.tableClass == mxDOUBLE_CLASS)
+          std::memcpy(standin::bytes(q) + 8 * (64 * p + k), &pages[p][k], 8);
+        else if (c.tableClass == mxINT16_CLASS)
+          std::memcpy(standin::bytes(q) + 2 * (64 * p + k), &v, 2);
+        else
+          standin::bytes(q)[64 * p + k] = static_cast<std::uint8_t>(v);
+      }
+    expectStack(call(Plugin::Idct, 1, {a, q}), {8, 8, c.blocks, c.channels}, expected, what);
+    EXPECT_TRUE(standin::reports().empty()) << what;
+    standin::reset();
+  }
+}
+
 TEST_F(GatewayTest, AMalformedOutputFromTheHostIsRefusedAndLeftUnwritten) {
   using standin::OutputFault;
   const std::pair<OutputFault, const char *> faults[] = {
@@ -498,7 +613,7 @@ TEST_F(GatewayTest, AMalformedOutputFromTheHostIsRefusedAndLeftUnwritten) {
       std::vector<const mxArray *> args = make({ofDims({8, 8, 3}), kDouble8x8});
       if (p == Plugin::Dct) args.pop_back();
       EXPECT_EQ(call(p, 1, args), nullptr) << what;
-      EXPECT_EQ(standin::reports(), std::vector<std::string>{kBadOutput}) << what;
+      expectRefused(name(p), kBadOutput, what);
       ASSERT_EQ(standin::createdCount(), 1) << what;
       if (const unsigned char *data = standin::bytes(standin::lastCreated())) {
         const std::vector<unsigned char> untouched(3 * 64 * sizeof(double), standin::kFill);
@@ -572,7 +687,7 @@ TEST_F(GatewayTest, EveryPluginRefusesEveryOtherArgumentCountWithItsSentence) {
         if (expected) {
           EXPECT_EQ(out, nullptr) << what;
           EXPECT_EQ(standin::createdCount(), 0) << what;
-          EXPECT_EQ(standin::reports(), std::vector<std::string>{expected}) << what;
+          expectRefused(c.plugin, expected, what);
         } else {
           EXPECT_NE(out, nullptr) << what;
           EXPECT_EQ(standin::createdCount(), 1) << what;
@@ -595,7 +710,8 @@ TEST_F(GatewayTest, TheCodecPluginsEncodeAndDecodeInTheHostsLayout) {
   struct Shape {
     std::size_t h, w, c;
   };
-  for (const Shape &shape : {Shape{8, 8, 1}, Shape{13, 21, 1}, Shape{9, 17, 3}, Shape{1, 40, 2}, Shape{0, 5, 3}}) {
+  for (const Shape &shape :
+       {Shape{8, 8, 1}, Shape{13, 21, 1}, Shape{9, 17, 3}, Shape{1, 40, 2}, Shape{0, 5, 3}, Shape{16, 9, 0}}) {
     const std::size_t h = shape.h, w = shape.w, c = shape.c;
     const std::string what = std::to_string(h) + "x" + std::to_string(w) + "x" + std::to_string(c);
     const std::size_t blocks = tilesAlong(h) * tilesAlong(w);
@@ -637,6 +753,112 @@ TEST_F(GatewayTest, TheCodecPluginsEncodeAndDecodeInTheHostsLayout) {
         EXPECT_TRUE(decoded.empty() || std::memcmp(mxGetData(out), decoded.data(), decoded.size()) == 0) << how;
       }
     }
+    // One block of one plane, as the hosts hold an 8x8x1 array: 8 by 8.
+    if (blocks == 1 && c == 1) {
+      const mxArray *out = call("blockdct_decode", 1,
+                                {makeInput({ofClass(mxINT16_CLASS, {8, 8}), coefValues}), makeInput(q),
+                                 makeInput({ofDims({1, 2}), size})});
+      ASSERT_NE(out, nullptr) << what << ", an 8x8 stack";
+      EXPECT_EQ(std::memcmp(mxGetData(out), decoded.data(), decoded.size()), 0) << what << ", an 8x8 stack";
+    }
+    standin::reset();
+  }
+}
+
+// The codec plug-ins' refusals, each with the inputs that could make another check fail
+// first if the order were not this one: for encode, the image's class, its kind, the
+// table's class, shape and entries, then their count against the image's channels, then
+// the stack's size; for decode, the coefficients' class, the table, sz (a value that is no
+// size before one too large, wherever they stand), the stack's block count, then its
+// channels against sz's, then the table count, then the whole stack's size.
+TEST_F(GatewayTest, TheCodecPluginsRefuseInTheirOrder) {
+  const Input uint8Image{ofClass(mxUINT8_CLASS, {8, 8}), {}};
+  const Input ones8x8x2{ofDims({8, 8, 2}), std::vector<double>(128, 1.0)};
+  const Input ones8x8x3{ofDims({8, 8, 3}), std::vector<double>(192, 1.0)};
+  std::vector<double> secondPageBad(128, 1.0);
+  secondPageBad[127] = 0;
+  const Input badSecondPage{ofDims({8, 8, 2}), secondPageBad};
+  const Input zeros8x8{kDouble8x8, {}};
+  const Input complexTable{complexOf(ofDims({8, 8})), std::vector<double>(64, 1.0)};
+  const Input complexBlock{complexOf(ofDims({8, 8})), {}};
+  const Input int16Block{ofClass(mxINT16_CLASS, {8, 8}), {}};
+  const auto sz = [](std::vector<double> v) { return Input{ofDims({1, static_cast<mwSize>(v.size())}), v}; };
+  const auto int16Stack = [](std::vector<mwSize> dims) { return Input{ofClass(mxINT16_CLASS, std::move(dims)), {}}; };
+  // A side whose image has more blocks than can be addressed, and channels that make a
+  // stack of 64 blocks each too large where mwSize holds them (2^56 blocks).
+  const mwSize hugeSide = static_cast<mwSize>(std::min<std::uintmax_t>(std::numeric_limits<mwSize>::max(), std::uintmax_t{1} << 40));
+  const mwSize hugeChannels = static_cast<mwSize>(std::min<std::uintmax_t>(std::numeric_limits<mwSize>::max(), std::uintmax_t{1} << 50));
+  struct CodecRefusal {
+    const char *what;
+    const char *plugin;
+    std::vector<Input> inputs;
+    const char *message;
+  };
+  const CodecRefusal cases[] = {
+      {"double image", "blockdct_encode", {{kDouble8x8, {}}, kOnes8x8}, kNotUint8},
+      {"class before complexity", "blockdct_encode", {{complexOf(ofDims({8, 8})), {}}, kOnes8x8}, kNotUint8},
+      {"class before dimensions", "blockdct_encode", {{ofDims({8, 8, 2, 2}), {}}, kOnes8x8}, kNotUint8},
+      {"logical image", "blockdct_encode", {{ofClass(mxLOGICAL_CLASS), {}}, kOnes8x8}, kNotUint8},
+      {"complex uint8 image", "blockdct_encode", {{complexOf(ofClass(mxUINT8_CLASS)), {}}, kOnes8x8}, kBadImage},
+      {"sparse uint8 image", "blockdct_encode", {{sparseOf(ofClass(mxUINT8_CLASS)), {}}, kOnes8x8}, kBadImage},
+      {"8x8x2x2 image", "blockdct_encode", {{ofClass(mxUINT8_CLASS, {8, 8, 2, 2}), {}}, kOnes8x8}, kBadImage},
+      {"8x8x1x2 image", "blockdct_encode", {{ofClass(mxUINT8_CLASS, {8, 8, 1, 2}), {}}, kOnes8x8}, kBadImage},
+      {"image before table", "blockdct_encode", {{ofClass(mxUINT8_CLASS, {8, 8, 1, 2}), {}}, complexTable}, kBadImage},
+      {"complex table", "blockdct_encode", {uint8Image, complexTable}, kNotRealNumeric},
+      {"table's class before its shape", "blockdct_encode", {uint8Image, {complexOf(ofDims({1, 64})), {}}},
+       kNotRealNumeric},
+      {"1x64 table", "blockdct_encode", {uint8Image, {ofDims({1, 64}), std::vector<double>(64, 1.0)}}, kTableShape},
+      {"8x7 table", "blockdct_encode", {uint8Image, {ofDims({8, 7}), std::vector<double>(56, 1.0)}}, kTableShape},
+      {"7x8 table", "blockdct_encode", {uint8Image, {ofDims({7, 8}), std::vector<double>(56, 1.0)}}, kTableShape},
+      {"8x8x2x2 table", "blockdct_encode", {uint8Image, {ofDims({8, 8, 2, 2}), std::vector<double>(256, 1.0)}}, kTableShape},
+      {"8x8x1x2 table", "blockdct_encode", {uint8Image, {ofDims({8, 8, 1, 2}), std::vector<double>(128, 1.0)}}, kTableShape},
+      {"zero table", "blockdct_encode", {uint8Image, zeros8x8}, kTableValues},
+      {"a bad entry of the second table", "blockdct_encode", {{ofClass(mxUINT8_CLASS, {8, 8, 2}), {}}, badSecondPage},
+       kTableValues},
+      {"entries before count", "blockdct_encode", {uint8Image, badSecondPage}, kTableValues},
+      {"two tables, one channel", "blockdct_encode", {uint8Image, ones8x8x2}, kTableCount},
+      {"three tables, two channels", "blockdct_encode", {{ofClass(mxUINT8_CLASS, {8, 8, 2}), {}}, ones8x8x3}, kTableCount},
+      {"two tables, no channel", "blockdct_encode", {{ofClass(mxUINT8_CLASS, {8, 8, 0}), {}}, ones8x8x2}, kTableCount},
+      {"table count before the stack's size", "blockdct_encode",
+       {{ofClass(mxUINT8_CLASS, {hugeSide, hugeSide}), {}}, ones8x8x2}, kTableCount},
+      {"too many blocks", "blockdct_encode", {{ofClass(mxUINT8_CLASS, {hugeSide, hugeSide}), {}}, kOnes8x8}, kTooLarge},
+
+      {"complex coefficients", "blockdct_decode", {complexBlock, kOnes8x8, sz({8, 8})}, kNotRealNumeric},
+      {"char coefficients", "blockdct_decode", {{ofClass(mxCHAR_CLASS), {}}, kOnes8x8, sz({8, 8})}, kNotRealNumeric},
+      {"coefficients before table", "blockdct_decode", {complexBlock, zeros8x8, sz({8, 8})}, kNotRealNumeric},
+      {"complex table", "blockdct_decode", {int16Block, complexTable, sz({8, 8})}, kNotRealNumeric},
+      {"table before sz", "blockdct_decode", {int16Block, zeros8x8, sz({8.5, 8})}, kTableValues},
+      {"1x64 table", "blockdct_decode", {int16Block, {ofDims({1, 64}), std::vector<double>(64, 1.0)}, sz({8, 8})}, kTableShape},
+      {"sz of one value", "blockdct_decode", {int16Block, kOnes8x8, sz({8})}, kBadSize},
+      {"sz of four values", "blockdct_decode", {int16Block, kOnes8x8, sz({8, 8, 1, 1})}, kBadSize},
+      {"logical sz", "blockdct_decode", {int16Block, kOnes8x8, {ofClass(mxLOGICAL_CLASS, {1, 2}), {1, 1}}}, kBadSize},
+      {"char sz", "blockdct_decode", {int16Block, kOnes8x8, {ofClass(mxCHAR_CLASS, {1, 2}), {}}}, kBadSize},
+      {"fractional sz", "blockdct_decode", {int16Block, kOnes8x8, sz({8, 8.5})}, kBadSize},
+      {"negative sz", "blockdct_decode", {int16Block, kOnes8x8, sz({-8, 8})}, kBadSize},
+      {"no size after one too large", "blockdct_decode", {int16Block, kOnes8x8, sz({9007199254740992.0, 8.5})}, kBadSize},
+      {"sz of 2^53", "blockdct_decode", {int16Block, kOnes8x8, sz({9007199254740992.0, 8})}, kTooLarge},
+      {"a grid too large before the stack", "blockdct_decode", {int16Stack({8, 7}), kOnes8x8, sz({1e15, 1e15})}, kTooLarge},
+      {"8x7 stack", "blockdct_decode", {int16Stack({8, 7}), kOnes8x8, sz({8, 8})}, kBadStack},
+      {"7x8 stack", "blockdct_decode", {int16Stack({7, 8}), kOnes8x8, sz({8, 8})}, kBadStack},
+      {"8x8x1x1x2 stack", "blockdct_decode", {int16Stack({8, 8, 1, 1, 2}), kOnes8x8, sz({8, 8})}, kBadStack},
+      {"3 blocks for 4", "blockdct_decode", {int16Stack({8, 8, 3}), kOnes8x8, sz({16, 16})}, kBadStack},
+      {"5 blocks for 4", "blockdct_decode", {int16Stack({8, 8, 5}), kOnes8x8, sz({16, 16})}, kBadStack},
+      {"1 block for 2", "blockdct_decode", {int16Block, kOnes8x8, sz({8, 9})}, kBadStack},
+      {"2 channels for 3", "blockdct_decode", {int16Stack({8, 8, 1, 2}), kOnes8x8, sz({8, 8, 3})}, kBadStack},
+      {"2 channels for 1", "blockdct_decode", {int16Stack({8, 8, 1, 2}), kOnes8x8, sz({8, 8, 1})}, kBadStack},
+      {"stack before table count", "blockdct_decode", {int16Stack({8, 8, 2}), ones8x8x3, sz({8, 8})}, kBadStack},
+      {"two tables, one channel", "blockdct_decode", {int16Block, ones8x8x2, sz({8, 8})}, kTableCount},
+      {"three tables, two channels", "blockdct_decode", {int16Stack({8, 8, 1, 2}), ones8x8x3, sz({8, 8})}, kTableCount},
+      {"table count before the stack's size", "blockdct_decode",
+       {int16Stack({8, 8, 64, hugeChannels}), ones8x8x2, sz({512, 8, static_cast<double>(hugeChannels)})}, kTableCount},
+  };
+  for (const CodecRefusal &c : cases) {
+    std::vector<const mxArray *> args;
+    for (const Input &in : c.inputs) args.push_back(makeInput(in));
+    const std::string what = std::string(c.plugin) + ": " + c.what;
+    EXPECT_EQ(call(c.plugin, 1, args), nullptr) << what;
+    EXPECT_EQ(standin::createdCount(), 0) << what;
+    expectRefused(c.plugin, c.message, what);
     standin::reset();
   }
 }
@@ -646,9 +868,8 @@ TEST_F(GatewayTest, TheCodecPluginsEncodeAndDecodeInTheHostsLayout) {
 // its stack's values, counted as doubles, cannot be addressed or mwSize cannot hold one of
 // its dimensions; otherwise the host creates the output or reports that it cannot.
 TEST_F(GatewayTest, TheCodecPluginsSizesAtTheEdgesOfMwSizeAndTheAddressSpace) {
-  const char *kNoMemory = "Out of memory.";
-  const char *kStack =
-      "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].";
+  const char *kNoMemory = kOutOfMemory;
+  const char *kStack = kBadStack;
   using Wide = std::uintmax_t;
   // The widths of this build, and the addressable and countable of each.
   const auto addressable = [](Wide blocks) { return blocks <= SIZE_MAX / (64 * sizeof(double)); };
@@ -667,32 +888,33 @@ TEST_F(GatewayTest, TheCodecPluginsSizesAtTheEdgesOfMwSizeAndTheAddressSpace) {
   };
   struct SizeCase {
     const char *what;
+    const char *plugin;
     std::function<const mxArray *()> run;
     const char *refusal;       // or nullptr for a result
     std::vector<mwSize> dims;  // of the result
   };
   const SizeCase cases[] = {
       // 2^28 blocks of an image 2^34 bytes large.
-      {"decode, 2^31 rows", [&] { return decode({8, 8, most(k28)}, {2147483648.0, 8}); },
+      {"decode, 2^31 rows", "blockdct_decode", [&] { return decode({8, 8, most(k28)}, {2147483648.0, 8}); },
        addressable(k28) && countable(k31) ? kNoMemory : kTooLarge, {}},
-      {"decode, 2^32 columns", [&] { return decode({8, 8, most(k29)}, {8, 4294967296.0}); },
+      {"decode, 2^32 columns", "blockdct_decode", [&] { return decode({8, 8, most(k29)}, {8, 4294967296.0}); },
        sized(k32) && addressable(k29) && countable(k32) ? kNoMemory : kTooLarge, {}},
-      {"decode, 2^32 blocks", [&] { return decode({8, 8, 1}, {8388608.0, 32768.0}); },
+      {"decode, 2^32 blocks", "blockdct_decode", [&] { return decode({8, 8, 1}, {8388608.0, 32768.0}); },
        addressable(k32) && countable(k32) ? kStack : kTooLarge, {}},
-      {"decode, 2^64 blocks", [&] { return decode({8, 8, 1}, {34359738368.0, 34359738368.0}); }, kTooLarge, {}},
-      {"decode, 0 x 2^40", [&] { return decode({8, 8, 0}, {0, 1099511627776.0}); },
+      {"decode, 2^64 blocks", "blockdct_decode", [&] { return decode({8, 8, 1}, {34359738368.0, 34359738368.0}); }, kTooLarge, {}},
+      {"decode, 0 x 2^40", "blockdct_decode", [&] { return decode({8, 8, 0}, {0, 1099511627776.0}); },
        sized(k40) && countable(k40) ? nullptr : kTooLarge, {0, most(k40)}},
-      {"encode, 2^30 x 2^30", [&] { return encode({most(k30), most(k30)}); },
+      {"encode, 2^30 x 2^30", "blockdct_encode", [&] { return encode({most(k30), most(k30)}); },
        addressable(k54) && countable(k54) ? kNoMemory : kTooLarge, {}},
-      {"encode, 2^16 x 2^16", [&] { return encode({most(k16), most(k16)}); }, addressable(k26) ? kNoMemory : kTooLarge, {}},
-      {"encode, the most rows x 0", [&] { return encode({most(Wide{1} << 60), 0}); }, nullptr, {8, 8, 0}},
-      {"encode, the most rows x 0 x 3", [&] { return encode({most(Wide{1} << 60), 0, 3}); }, nullptr, {8, 8, 0, 3}},
+      {"encode, 2^16 x 2^16", "blockdct_encode", [&] { return encode({most(k16), most(k16)}); }, addressable(k26) ? kNoMemory : kTooLarge, {}},
+      {"encode, the most rows x 0", "blockdct_encode", [&] { return encode({most(Wide{1} << 60), 0}); }, nullptr, {8, 8, 0}},
+      {"encode, the most rows x 0 x 3", "blockdct_encode", [&] { return encode({most(Wide{1} << 60), 0, 3}); }, nullptr, {8, 8, 0, 3}},
   };
   for (const SizeCase &c : cases) {
     const mxArray *out = c.run();
     if (c.refusal) {
       EXPECT_EQ(out, nullptr) << c.what;
-      EXPECT_EQ(standin::reports(), std::vector<std::string>{c.refusal}) << c.what;
+      expectRefused(c.plugin, c.refusal, c.what);
     } else {
       ASSERT_NE(out, nullptr) << c.what;
       EXPECT_TRUE(standin::reports().empty()) << c.what;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "block_transform.h"
 #include "codec.h"
@@ -33,10 +34,49 @@ inline constexpr char kTableShape[] = "Quantisation table must be an 8 by 8 arra
 inline constexpr char kTableValues[] = "Quantisation table entries must be whole numbers from 1 to 65535.";
 inline constexpr char kTableCount[] =
     "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the image's C channels.";
+// IDCT's: a table of 8 by 8 pages is one table for each channel of an 8 by 8 by N by C stack.
+inline constexpr char kStackTableCount[] =
+    "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the stack's C channels.";
 inline constexpr char kBadSize[] = "Image size must be [H W] or [H W C], in whole numbers.";
 inline constexpr char kBadStack[] =
     "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].";
 inline constexpr char kNoMemory[] = "Not enough memory to convert the coefficients to double.";
+
+// Each sentence's error identifier, which a plug-in reports as blockdct:<plug-in>:<mnemonic>
+// (blockdct:DCT:nargin): one mnemonic for each rule, the same in every plug-in.
+struct Refusal {
+  const char *sentence;
+  const char *mnemonic;
+};
+inline constexpr Refusal kRefusals[] = {
+    {kOneOutput, "nargout"},
+    {kOneInput, "nargin"},
+    {kTwoInputs, "nargin"},
+    {kThreeInputs, "nargin"},
+    {kNotRealNumeric, "notRealNumeric"},
+    {kDctShape, "blockShape"},
+    {kIdctShape, "blockShape"},
+    {kTableNotRealNumeric, "tableNotRealNumeric"},
+    {kShortTable, "shortTable"},
+    {kTooLarge, "tooLarge"},
+    {kBadOutput, "badOutput"},
+    {kNotUint8, "notUint8Image"},
+    {kBadImage, "badImage"},
+    {kTableShape, "tableShape"},
+    {kTableValues, "tableValues"},
+    {kTableCount, "tableCount"},
+    {kStackTableCount, "tableCount"},
+    {kBadSize, "badSize"},
+    {kBadStack, "badStack"},
+    {kNoMemory, "noMemory"},
+};
+
+// The mnemonic of one of the sentences above, or nullptr for any other text.
+inline const char *mnemonicOf(const char *sentence) {
+  for (const Refusal &r : kRefusals)
+    if (std::strcmp(r.sentence, sentence) == 0) return r.mnemonic;
+  return nullptr;
+}
 }  // namespace mex
 
 // The sentences of the Python package (blockdct.dct, idct, encode, decode, quantise),
@@ -59,6 +99,12 @@ inline constexpr char kTableCount[] =
     "Quantisation tables of shape (C, 8, 8) must be one for each of the image's C channels.";
 inline constexpr char kBadOutput[] =
     "Output array must be a writable C-contiguous float64 array of the input's shape.";
+// What is wrong with an unusable output array, said after kBadOutput and the input's shape.
+inline constexpr char kOutputDtype[] = "out is of dtype";  // followed by its dtype
+inline constexpr char kOutputByteOrder[] = "out is float64 of the other byte order.";
+inline constexpr char kOutputReadOnly[] = "out is read-only.";
+inline constexpr char kOutputNotContiguous[] = "out is not C-contiguous.";
+inline constexpr char kOutputShape[] = "out is of shape";  // followed by its shape
 inline constexpr char kUnalignedOutput[] =
     "Output array must be aligned: each float64 at an address that is a multiple of 8, as np.empty makes it.";
 inline constexpr char kNotUint8[] =

@@ -1,4 +1,4 @@
-// Makes every plug-in callable: exec('build/scilab/loader.sce', -1)
+// Makes every plug-in callable: exec('build-scilab/scilab/loader.sce', -1) after make scilab
 blockdct_path = get_absolute_file_path('loader.sce');
 [blockdct_linked, blockdct_id] = c_link('libblockdct');
 if blockdct_linked then

@@ -1,13 +1,15 @@
 // Every gateway through the stand-in host with arbitrary argument counts, output counts,
 // classes, dimensions and values. A model of each plug-in's argument rules, written apart
-// from the gateways, says what each call must do: a refusal with its one sentence and no
-// output, or exactly the library's result on the converted inputs, in the expected shape.
+// from the gateways, says what each call must do: a refusal with its one sentence and its
+// identifier and no output, or exactly the library's result on the converted inputs, in
+// the expected shape. A difference is printed, with the call, before the target aborts.
 // Built against both stand-ins, the 64-bit and the 32-bit int mwSize.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -55,9 +57,59 @@ constexpr char kBadImage[] = "Image must be a real H by W or H by W by C array."
 constexpr char kBadSize[] = "Image size must be [H W] or [H W C], in whole numbers.";
 constexpr char kBadStack[] =
     "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].";
+constexpr char kStackTableCount[] =
+    "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the stack's C channels.";
 
-void check(bool ok) {
-  if (!ok) std::abort();
+// Each refusal's identifier is blockdct:<plug-in>:<mnemonic>; the host's own report has none.
+const char *mnemonicOf(const std::string &sentence) {
+  static const std::pair<const char *, const char *> kMnemonics[] = {
+      {"Only one input argument allowed.", "nargin"},
+      {"Two input arguments allowed.", "nargin"},
+      {"Three input arguments allowed.", "nargin"},
+      {kOneOutput, "nargout"},
+      {"Input argument must be an 8 by 8 array.", "blockShape"},
+      {"Input argument must be 8 by 8 array.", "blockShape"},
+      {kNotRealNumeric, "notRealNumeric"},
+      {"Quantisation table must be a real, full numeric array.", "tableNotRealNumeric"},
+      {"Quantisation table must have at least 64 values.", "shortTable"},
+      {kTooLarge, "tooLarge"},
+      {kTableShape, "tableShape"},
+      {kTableValues, "tableValues"},
+      {kTableCount, "tableCount"},
+      {kStackTableCount, "tableCount"},
+      {kNotUint8, "notUint8Image"},
+      {kBadImage, "badImage"},
+      {kBadSize, "badSize"},
+      {kBadStack, "badStack"},
+  };
+  for (const auto &m : kMnemonics)
+    if (sentence == m.first) return m.second;
+  return nullptr;
+}
+
+// The call under test, as a failure reports it.
+std::string callUnderTest;
+
+// Aborts, for the fuzzer to keep the input, after printing what differed and the call;
+// `differed` is called only then.
+template <class Describe>
+void check(bool ok, Describe differed) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz_gateways: %s\n  in %s\n", std::string(differed()).c_str(), callUnderTest.c_str());
+  std::abort();
+}
+
+std::string listOf(const std::vector<std::string> &texts) {
+  std::string list = "{";
+  for (const std::string &t : texts) list += (list.size() > 1 ? ", \"" : "\"") + t + "\"";
+  return list + "}";
+}
+
+template <class T>
+std::string dimsText(const std::vector<T> &dims) {
+  std::string text;
+  for (const T d : dims) text += (text.empty() ? "" : "x") + std::to_string(d);
+  return text.empty() ? "(none)" : text;
 }
 
 struct Arg {
@@ -178,7 +230,7 @@ double valueAt(const Arg &a, std::size_t i) {
     case mxINT64_CLASS: return as(std::int64_t{});
     case mxUINT64_CLASS: return as(std::uint64_t{});
     case mxLOGICAL_CLASS: return as(mxLogical{});
-    default: std::abort();
+    default: check(false, [] { return "a value read from an array of no numeric class"; }); return 0;
   }
 }
 
@@ -258,9 +310,11 @@ std::vector<unsigned char> bytesOf(const std::vector<T> &v) {
 std::vector<unsigned char> transformed(const std::vector<Arg> &args, const Expectation &e) {
   std::vector<double> out(64 * e.blocks);
   Block table, block;
-  if (args.size() == 2)
-    for (std::size_t k = 0; k < 64; ++k) table[k] = valueAt(args[1], k);
+  // IDCT's table pages: block b of channel b / (blocks / pages) takes that channel's page.
+  const std::size_t perPage = e.tableCount == 0 ? 0 : e.blocks / e.tableCount;
   for (std::size_t b = 0; b < e.blocks; ++b) {
+    if (args.size() == 2 && b % perPage == 0)
+      for (std::size_t k = 0; k < 64; ++k) table[k] = valueAt(args[1], 64 * (b / perPage) + k);
     for (std::size_t k = 0; k < 64; ++k) block[k] = valueAt(args[0], 64 * b + k);
     args.size() == 1 ? fdctBlock(&out[64 * b], block) : idctBlock(&out[64 * b], block, table);
   }
@@ -274,9 +328,17 @@ Expectation transformModel(bool dct, int nlhs, const std::vector<Arg> &args) {
   if (dims[0] != 8 || dims[1] != 8)
     return refused(dct ? "Input argument must be an 8 by 8 array." : "Input argument must be 8 by 8 array.");
   if (!realNumeric(args[0])) return refused(kNotRealNumeric);
+  std::size_t pages = 1;
   if (!dct) {
-    if (!realNumeric(args[1])) return refused("Quantisation table must be a real, full numeric array.");
-    if (args[1].elements < 64) return refused("Quantisation table must have at least 64 values.");
+    const Arg &q = args[1];
+    if (!realNumeric(q)) return refused("Quantisation table must be a real, full numeric array.");
+    if (q.elements < 64) return refused("Quantisation table must have at least 64 values.");
+    // A table of 8 by 8 pages, more than one: one for each channel of an 8x8xNxK stack.
+    // One 8 by 8 block takes the first 64 values of any table.
+    if (dims.size() != 2 && q.dims.size() == 3 && q.dims[0] == 8 && q.dims[1] == 8 && q.dims[2] > 1) {
+      if (dims.size() != 4 || dims[3] != q.dims[2]) return refused(kStackTableCount);
+      pages = static_cast<std::size_t>(q.dims[2]);
+    }
   }
   std::size_t count = 1;
   for (std::size_t i = 2; i < dims.size(); ++i) {
@@ -286,6 +348,7 @@ Expectation transformModel(bool dct, int nlhs, const std::vector<Arg> &args) {
   if (!creatable(64 * count, sizeof(double))) return refused(kOutOfMemory);
   Expectation e;
   e.blocks = count;
+  e.tableCount = pages;
   e.dims = dims;
   e.expected = transformed;
   return e;
@@ -399,7 +462,11 @@ std::vector<Hint> hints(const std::string &name, FuzzedDataProvider &in) {
   // The codec's tables: one, or one for each of c channels, or of another count.
   const mwSize tables = in.ConsumeIntegralInRange<mwSize>(0, 4);
   if (name == "DCT") return {{mxDOUBLE_CLASS, {8, 8, blocks}, Values::Raw}};
-  if (name == "IDCT") return {{mxDOUBLE_CLASS, {8, 8, blocks}, Values::Raw}, table};
+  // IDCT's stack has channels now and then, with a table page for each.
+  if (name == "IDCT") {
+    if (tables < 2) return {{mxDOUBLE_CLASS, {8, 8, blocks}, Values::Raw}, table};
+    return {{mxDOUBLE_CLASS, {8, 8, blocks, tables}, Values::Raw}, {mxDOUBLE_CLASS, {8, 8, tables}, Values::Table}};
+  }
   static const mwSize kSides[] = {0, 1, 5, 8, 9, 16, 17, 31};
   const mwSize h = in.PickValueInArray(kSides), w = in.PickValueInArray(kSides);
   const mwSize c = in.ConsumeIntegralInRange<mwSize>(0, 4);
@@ -433,25 +500,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const Arg &a : args)
       if (!a.held) return 0;
 
+  callUnderTest = std::string(plugin.name) + " for " + std::to_string(nlhs) + " outputs, inputs";
+  for (const Arg &a : args)
+    callUnderTest += " [class " + std::to_string(a.params.classId) + " " + dimsText(a.dims) +
+                     (a.params.complex ? " complex" : "") + (a.params.sparse ? " sparse" : "") + "]";
+  if (args.empty()) callUnderTest += " none";
   std::vector<const mxArray *> prhs;
   for (const Arg &a : args) prhs.push_back(a.array);
   mxArray *plhs[4] = {};
   plugin.entry(nlhs, plhs, nrhs, prhs.data());
-  for (int i = 1; i < 4; ++i) check(plhs[i] == nullptr);
+  for (int i = 1; i < 4; ++i) check(plhs[i] == nullptr, [i] { return "output slot " + std::to_string(i) + " was filled"; });
 
+  const std::vector<std::string> &reports = standin::reports();
+  const auto gotReports = [&] { return listOf(reports) + " with identifiers " + listOf(standin::identifiers()); };
   if (!e.refusal.empty()) {
-    check(standin::reports() == std::vector<std::string>{e.refusal});
-    check(plhs[0] == nullptr);
-    check(standin::createdCount() == 0);
+    const char *mnemonic = mnemonicOf(e.refusal);
+    const std::string id = mnemonic ? std::string("blockdct:") + plugin.name + ":" + mnemonic : "";
+    check(reports == std::vector<std::string>{e.refusal} && standin::identifiers() == std::vector<std::string>{id},
+          [&] { return "expected the refusal \"" + e.refusal + "\" (\"" + id + "\"), got " + gotReports(); });
+    check(plhs[0] == nullptr, [] { return "a refused call left an output"; });
+    check(standin::createdCount() == 0,
+          [] { return "a refused call created " + std::to_string(standin::createdCount()) + " arrays"; });
     return 0;
   }
-  check(standin::reports().empty());
-  check(standin::createdCount() == 1);
+  check(reports.empty(), [&] { return "expected a result, got the refusal " + gotReports(); });
+  check(standin::createdCount() == 1,
+        [] { return "the call created " + std::to_string(standin::createdCount()) + " arrays, not 1"; });
   const mxArray *out = plhs[0];
-  check(out != nullptr && mxGetClassID(out) == e.classId && !mxIsComplex(out));
-  check(std::vector<mwSize>(mxGetDimensions(out), mxGetDimensions(out) + mxGetNumberOfDimensions(out)) == e.dims);
+  check(out != nullptr, [] { return "no output"; });
+  check(mxGetClassID(out) == e.classId && !mxIsComplex(out), [&] {
+    return "expected a real output of class " + std::to_string(e.classId) + ", got class " +
+           std::to_string(mxGetClassID(out)) + (mxIsComplex(out) ? " complex" : "");
+  });
+  const std::vector<mwSize> gotDims(mxGetDimensions(out), mxGetDimensions(out) + mxGetNumberOfDimensions(out));
+  check(gotDims == e.dims, [&] { return "expected an output of " + dimsText(e.dims) + ", got " + dimsText(gotDims); });
   const std::vector<unsigned char> expected = e.expected(args, e);
-  check(static_cast<std::size_t>(mxGetNumberOfElements(out)) * standin::elementSize(e.classId) == expected.size());
-  check(expected.empty() || std::memcmp(expected.data(), mxGetData(out), expected.size()) == 0);
+  const std::size_t gotBytes = static_cast<std::size_t>(mxGetNumberOfElements(out)) * standin::elementSize(e.classId);
+  check(gotBytes == expected.size(), [&] {
+    return "expected " + std::to_string(expected.size()) + " bytes of output, got " + std::to_string(gotBytes);
+  });
+  const auto *got = static_cast<const unsigned char *>(mxGetData(out));
+  const std::size_t differs = static_cast<std::size_t>(
+      std::mismatch(expected.begin(), expected.end(), got).first - expected.begin());
+  check(differs == expected.size(), [&] {
+    const std::size_t size = standin::elementSize(e.classId);
+    return "output element " + std::to_string(differs / size) + " differs: byte " + std::to_string(differs % size) +
+           " is " + std::to_string(got[differs]) + ", expected " + std::to_string(expected[differs]);
+  });
   return 0;
 }

@@ -1,7 +1,8 @@
 // Loads every plug-in, <name>.mexw64 for each of build_facts.mk's GATEWAYS, as a Windows
 // host does: LoadLibrary, then mexFunction by name, which must be the only export. Each
-// then refuses a call with no input, with its sentence, and gives the library's results on
-// the stand-in host's arrays. Run from the folder that holds the plug-ins.
+// then refuses a call with no input, with its sentence and identifier, and gives the
+// library's results on the stand-in host's arrays. Run from the folder that holds the
+// plug-ins.
 #include <windows.h>
 
 #include <cstdint>
@@ -166,7 +167,9 @@ void testPlugin(const std::string &name) {
   standin::reset();
   mxArray *out[1] = {nullptr};
   entry(1, out, 0, nullptr);
-  check(out[0] == nullptr && standin::reports() == std::vector<std::string>{c->noInput}, name + " refuses no input");
+  check(out[0] == nullptr && standin::reports() == std::vector<std::string>{c->noInput} &&
+            standin::identifiers() == std::vector<std::string>{"blockdct:" + name + ":nargin"},
+        name + " refuses no input, as blockdct:" + name + ":nargin");
   standin::reset();
   FreeLibrary(module);
 }

@@ -1,6 +1,7 @@
 // The stand-in host's MEX interface: the array and reporting operations that the
 // gateways use, with the names and argument lists of the host interface. Arrays live in
-// the stand-in host (standin_host.h); its report records the message and returns.
+// the stand-in host (standin_host.h); its reports record the message and the identifier
+// and return.
 //
 // Built with STANDIN_INT_MWSIZE, it has the 32-bit interface of Scilab's MEX layer and of
 // MATLAB's -compatibleArrayDims mode: mwSize and mxLogical are int, mxGetDimensions is not
@@ -82,4 +83,6 @@ void *mxGetData(const mxArray *a);
 mxLogical *mxGetLogicals(const mxArray *a);
 
 void mexErrMsgTxt(const char *message);
+// The message is `format` with its arguments, as printf writes them.
+void mexErrMsgIdAndTxt(const char *identifier, const char *format, ...);
 }

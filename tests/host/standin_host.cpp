@@ -1,6 +1,8 @@
 #include "standin_host.h"
 
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -21,6 +23,7 @@ namespace {
 struct HostState {
   std::vector<std::unique_ptr<mxArray>> arrays;
   std::vector<std::string> reports;
+  std::vector<std::string> identifiers;
   int created = 0;
   mxArray *last = nullptr;
   OutputFault fault = OutputFault::None;
@@ -108,6 +111,7 @@ unsigned char *bytes(mxArray *a) { return reinterpret_cast<unsigned char *>(a->d
 int createdCount() { return host().created; }
 mxArray *lastCreated() { return host().last; }
 const std::vector<std::string> &reports() { return host().reports; }
+const std::vector<std::string> &identifiers() { return host().identifiers; }
 
 void reset() { host() = HostState{}; }
 
@@ -182,6 +186,19 @@ double *mxGetDoubles(const mxArray *a) { return a->data.get(); }
 void *mxGetData(const mxArray *a) { return a->data.get(); }
 mxLogical *mxGetLogicals(const mxArray *a) { return reinterpret_cast<mxLogical *>(a->data.get()); }
 
-void mexErrMsgTxt(const char *message) { standin::host().reports.emplace_back(message); }
+void mexErrMsgTxt(const char *message) { mexErrMsgIdAndTxt("", "%s", message); }
+
+void mexErrMsgIdAndTxt(const char *identifier, const char *format, ...) {
+  std::va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string message(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(&message[0], message.size() + 1, format, again);
+  va_end(again);
+  va_end(args);
+  standin::host().reports.push_back(message);
+  standin::host().identifiers.emplace_back(identifier);
+}
 
 }  // extern "C"

@@ -40,8 +40,10 @@ void setOutputFault(OutputFault fault);
 int createdCount();
 mxArray *lastCreated();
 inline constexpr unsigned char kFill = 0xa5;
-// Messages reported since the last reset(), oldest first.
+// Messages reported since the last reset(), oldest first, and the identifier of each: the
+// one given to mexErrMsgIdAndTxt, or "" for mexErrMsgTxt.
 const std::vector<std::string> &reports();
+const std::vector<std::string> &identifiers();
 
 // Frees every array, forgets every report and clears the output fault.
 void reset();

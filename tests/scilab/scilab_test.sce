@@ -59,8 +59,15 @@ Y4 = DCT(S4);
 check(and(size(Y4) == [8 8 2 3]) & and(Y4(:) == Y(:)), 'DCT of an 8x8x2x3 stack');
 R = IDCT(S4, 1 + modulo(matrix(0:63, 8, 8), 5));
 check(and(size(R) == [8 8 2 3]) & and(R(:, :, 2, 3) == IDCT(S(:, :, 6), 1 + modulo(matrix(0:63, 8, 8), 5))), 'IDCT of an 8x8x2x3 stack');
+// An 8x8xK table: page k for channel k of an 8x8xNxK stack.
+T = 1 + modulo(matrix(0:63, 8, 8), 5);
+R = IDCT(S4, cat(3, T, 2 * T, 3 * T));
+check(and(size(R) == [8 8 2 3]) & and(R(:, :, :, 1) == IDCT(S4(:, :, :, 1), T)) & and(R(:, :, :, 3) == IDCT(S4(:, :, :, 3), 3 * T)), 'IDCT of an 8x8x2x3 stack with an 8x8x3 table');
+// One block takes the first 64 values of any table.
+check(and(IDCT(S4(:, :, 1, 2), cat(3, T, 2 * T)) == IDCT(S4(:, :, 1, 2), T)), 'IDCT of one block with an 8x8x2 table');
 
-// Every refusal, as Scilab shows it: the sentence without the plug-in's name.
+// Every refusal, as Scilab shows it: the sentence without the plug-in's name or an
+// identifier, which Scilab's errors do not have.
 A = ones(8, 8);
 refused('Y = DCT();', 'Only one input argument allowed.');
 refused('Y = DCT(A, A);', 'Only one input argument allowed.');
@@ -78,6 +85,7 @@ refused('Y = DCT(string(A));', 'Input argument must be a real, full numeric arra
 refused('Y = IDCT(A, complex(A, 1));', 'Quantisation table must be a real, full numeric array.');
 refused('Y = IDCT(A, sparse(A));', 'Quantisation table must be a real, full numeric array.');
 refused('Y = IDCT(A, [1 2]);', 'Quantisation table must have at least 64 values.');
+refused('Y = IDCT(cat(3, A, A, A), cat(3, A, A));', 'Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the stack''s C channels.');
 // Scilab makes zeros(8, 8, 0) a 0x0 matrix, which is not 8 by 8.
 refused('Y = DCT(zeros(8, 8, 0));', 'Input argument must be an 8 by 8 array.');
 
