@@ -94,23 +94,27 @@ class CMakeBuild(build_ext):
             fail(f"CMake did not write {built}")
 
 
+# The build facts whose files the extension compiles: the library's sources and headers, the
+# codec's and the extension's. The gateways for the MEX hosts and the host probe are not the
+# package's, and stay out of its sdist.
+PACKAGE_FACTS = ("LIBRARY_SOURCES", "CODEC_SOURCES", "PYTHON_SOURCES")
+
+
 def source_folders():
-    """The folders that build_facts.mk names, or names files in: the library's sources and
-    include folders, wherever the facts put them."""
+    """The folders of the files that the package's build facts name, wherever the facts put
+    them: the library's sources and headers, the codec's and the extension's."""
     folders = set()
     for line in (ROOT / "build_facts.mk").read_text().splitlines():
         name, assign, values = line.partition(":=")
-        if not assign or line.lstrip().startswith("#"):
+        if not assign or line.lstrip().startswith("#") or name.strip() not in PACKAGE_FACTS:
             continue
         for value in values.split():
-            path = ROOT / value
-            if path.is_dir() or path.is_file():
-                folders.add(pathlib.PurePosixPath(value if path.is_dir() else pathlib.PurePosixPath(value).parent))
-    return sorted(str(f) for f in folders if str(f) != ".")
+            folders.add(str(pathlib.PurePosixPath(value).parent))
+    return sorted(f for f in folders if f != ".")
 
 
 class EggInfo(egg_info):
-    """The sdist's files: MANIFEST.in's, and every folder that the build facts name."""
+    """The sdist's files: MANIFEST.in's, and the folders of the package's build facts."""
 
     def find_sources(self):
         super().find_sources()

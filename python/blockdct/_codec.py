@@ -1,13 +1,16 @@
 """encode and decode: a codec's whole path between uint8 images and int16 coefficients, in
 one pass of the extension each, which checks the arguments and makes the outputs."""
 
+import warnings
+
 import numpy as np
 
 from . import _ext
 from ._ext import NOT_REAL_NUMERIC, NOT_UINT8, TABLE_NOT_REAL_NUMERIC
 # The sentences of refusals that blockdct.dask makes itself.
 from ._ext import BAD_IMAGE, BAD_SHAPE, BAD_STACK  # noqa: F401
-from ._mistakes import check_finite, not_uint8, warn_channels_first
+from ._mistakes import check_finite, decode_stack_hint, not_uint8, refined, warn_channels_first, zeros_and_ones
+from ._mistakes import zeros_and_ones_warning, ImageWarning
 from ._transforms import _array
 
 
@@ -31,7 +34,7 @@ def encode(img, q):
         In any memory layout (C or Fortran order, strided or reversed views), read in place.
         An image with no rows or no columns gives no blocks.
     q : array_like, shape (8, 8) or (C, 8, 8)
-        The table, whole numbers 1..65535 of any real dtype, in the block's orientation:
+        The table, whole numbers 1..65535 of any real dtype (``table(75)``, not 75), in the block's orientation:
         ``q[0, 0]`` for the DC term, as ``table`` returns it; one for every channel, or
         one per channel, ``q[k]`` for channel k (``np.stack([table(75), table(75,
         "chroma"), table(75, "chroma")])`` for YCbCr, say).
@@ -47,8 +50,10 @@ def encode(img, q):
     TypeError
         "Image must be of dtype uint8: convert it with blockdct.to_uint8(255 * img) if its
         values are 0..1, or with blockdct.to_uint8(img) if they are 0..255." for an image
-        of any other dtype, and for an integer one the conversion that ``blocks`` gives
-        (``blockdct.to_uint8(img / 257)`` for a full-range uint16 image, say);
+        of any other dtype, and for an integer or bool one the conversion for its values
+        (``blockdct.to_uint8(img)`` for 0..255, ``blockdct.to_uint8(img / 257)`` for a
+        full-range uint16 image, ``blockdct.to_uint8(255 * img)`` for a mask, say); a
+        masked array (its mask would be ignored) and a Dask array (``blockdct.dask.encode``);
         "Quantisation table must be a real, full numeric array." for a table that does
         not hold real numbers.
     ValueError
@@ -61,7 +66,10 @@ def encode(img, q):
 
     Warns
     -----
-    ImageWarning for an image that looks channels-first, as ``blocks`` warns of it.
+    ImageWarning
+        For an image that looks channels-first or like a stack of images, and for one whose
+        values are all 0 and 1 (a mask or a 1-bit image, near-black as samples, which
+        ``blockdct.to_uint8(255 * img)`` converts), as ``blocks`` warns of them.
 
     Examples
     --------
@@ -71,12 +79,24 @@ def encode(img, q):
     >>> c.shape, c.dtype, c[0, 0, 0, 0], np.count_nonzero(c)
     ((2, 3, 8, 8), dtype('int16'), 576, 6)
     """
-    img = _array(img, NOT_UINT8)
+    img = _array(img, NOT_UINT8, "encode")
     if img.dtype != np.uint8:
         # As blocks refuses them, and with the conversion that blocks gives.
-        raise check_finite(img) or not_uint8(img.dtype)
-    warn_channels_first(img, stacklevel=2)
-    return _ext.encode(img, _array(q, TABLE_NOT_REAL_NUMERIC))
+        raise check_finite(img) or not_uint8(img)
+    warn_channels_first(img, stacklevel=2, call="encode(i, q)")
+    if img.size and zeros_and_ones(img):
+        warnings.warn(zeros_and_ones_warning(img), ImageWarning, stacklevel=2)
+    return _encode(img, q)
+
+
+def _encode(img, q):
+    """encode of a uint8 ndarray without the warnings about what its values look like:
+    blockdct.dask's chunks, each a part of an image, whose look says nothing of the whole."""
+    q = _array(q, TABLE_NOT_REAL_NUMERIC, "encode")
+    try:
+        return _ext.encode(img, q)
+    except ValueError as error:
+        raise refined(error, table=q) from None
 
 
 def decode(c, q, shape):
@@ -133,4 +153,9 @@ def decode(c, q, shape):
            [130, 130, 130, 130, 130],
            [130, 130, 130, 130, 130]], dtype=uint8)
     """
-    return _ext.decode(_array(c, NOT_REAL_NUMERIC), _array(q, TABLE_NOT_REAL_NUMERIC), shape)
+    c = _array(c, NOT_REAL_NUMERIC, "decode")
+    q = _array(q, TABLE_NOT_REAL_NUMERIC, "decode")
+    try:
+        return _ext.decode(c, q, shape)
+    except ValueError as error:
+        raise refined(error, data=c, table=q, data_hint=decode_stack_hint) from None

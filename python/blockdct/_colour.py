@@ -11,9 +11,11 @@ def _rgb_like(img, name):
     """img as a uint8 ndarray of shape (H, W, 3), or the refusal."""
     img = real_array(img, f"{name}: {_NOT_REAL}")
     if img.dtype != np.uint8:
-        raise not_uint8(img.dtype)
+        raise not_uint8(img)
     if img.ndim != 3 or img.shape[2] != 3:
         hint = f"; {channels_first_hint(img.shape)}" if channels_first(img.shape) else ""
+        if img.ndim == 3 and img.shape[2] == 4:
+            hint = "; for RGBA, drop the alpha channel first: img[..., :3]"
         raise ValueError(f"{name}: img must be of shape (H, W, 3), not {img.shape}{hint}")
     return img.astype(np.float64)
 

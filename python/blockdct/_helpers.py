@@ -35,7 +35,8 @@ def blocks(img):
     ----------
     img : array_like, shape (H, W) or (H, W, C)
         A non-empty image of any real dtype (uint8 keeps its values 0..255; bool gives
-        0 and 1).
+        0 and 1, with a warning). Not a masked array: its mask would be ignored
+        (``np.ma.filled(img, value)`` first).
 
     Returns
     -------
@@ -55,12 +56,15 @@ def blocks(img):
     Warns
     -----
     ImageWarning (a UserWarning) for an image that looks channels-first, (C, H, W) with C
-    of 1..4 and more than 4 columns (pass ``np.moveaxis(img, 0, -1)``), and for a floating
+    of 1..4 and more than 4 columns (pass ``np.moveaxis(img, 0, -1)``), for one of more
+    than 4 channels, which may be a stack of images (N, H, W) (pass them one at a time),
+    and for a floating
     image whose values all lie in 0..1 with fractions (an image scaled to 0..1, which
     ``dct`` would truncate to 0 and 1: ``to_uint8(255 * img)``), whose values leave
-    0..255, or that has fractions (which ``dct`` truncates: ``to_uint8(img)``). These are
-    the rules of Octave's ``blockdct_blocks``, and the conversions give the same numbers as
-    its hints.
+    0..255, or that has fractions (which ``dct`` truncates: ``to_uint8(img)``); and for a
+    bool image, or one of any dtype whose values are all 0 and 1 (a mask or a 1-bit image,
+    near-black as 8-bit samples: ``to_uint8(255 * img)``). These are the rules of Octave's
+    ``blockdct_blocks``, and the conversions give the same numbers as its hints.
 
     Examples
     --------
@@ -201,7 +205,9 @@ def quantise(y, q):
     Parameters
     ----------
     y : array_like, shape (..., 8, 8), or (..., C, 8, 8) with a table per channel
-        Coefficients as ``dct`` returns them, of any real dtype.
+        Coefficients as ``dct`` returns them, of any real dtype. Coefficients that are
+        quantised already (``encode``'s int16 blocks) would be quantised again, mostly to 0:
+        pass them to ``idct`` or ``decode`` as they are.
     q : array_like, shape (8, 8) or (C, 8, 8)
         The table, in the block's orientation, of whole numbers 1..65535: one shared by
         every block (of shape (1, 8, 8) too, as ``encode`` takes it), or one per channel,
@@ -219,9 +225,10 @@ def quantise(y, q):
     than these (a table of 64 values in a row is told ``np.reshape(q, (8, 8))``), a table
     per channel for coefficients of another number of channels, for a table entry that is
     not a whole number from 1 to 65535 (``idct`` truncates table entries, so it would
-    dequantise with another table), and for a quantised coefficient outside
-    -32768..32767 (``idct`` keeps only its low 16 bits), as Octave's ``blockdct_quantise``
-    refuses them.
+    dequantise with another table), for a coefficient that is NaN or infinite
+    ("Coefficients must be finite: ...", since ``idct`` would read it as 0), and for a
+    quantised coefficient outside -32768..32767 (``idct`` keeps only its low 16 bits), as
+    Octave's ``blockdct_quantise`` refuses them.
 
     Examples
     --------
@@ -245,18 +252,23 @@ def quantise(y, q):
         raise ValueError(f"{TABLE_COUNT} The coefficients' shape is {y.shape}, (..., C, 8, 8) with C "
                          f"the channels, and the tables' shape is {q.shape}.")
     q = q.astype(np.float64)
+    y = y.astype(np.float64)
+    if not np.isfinite(y).all():
+        at = tuple(int(i) for i in np.argwhere(~np.isfinite(y))[0])
+        raise ValueError(f"Coefficients must be finite: y[{', '.join(map(str, at))}] is {y[at]}, which idct would "
+                         "read as 0. Find where it came from (a NaN in the image, say), or replace such values "
+                         "first: np.nan_to_num(y, nan=0.0, posinf=0.0, neginf=0.0).")
     bad = _not_whole_entry(q)
     if bad is not None:
         at = ", ".join(str(i) for i in bad)
         raise ValueError(f"quantise: every entry of q must be a whole number from 1 to 65535, and "
                          f"q[{at}] is {q[bad]}: idct truncates table entries to whole "
                          "numbers, so it would dequantise with another table than this one")
-    x = y.astype(np.float64) / (8 * q)
+    x = y / (8 * q)
     whole = np.trunc(x)
-    # x - whole is exact, so halves are found without rounding error; an infinity stays.
-    with np.errstate(invalid="ignore"):
-        c = np.where(np.abs(x - whole) >= 0.5, whole + np.sign(x), whole)
-        wide = np.argwhere((c < -32768) | (c > 32767))
+    # x - whole is exact, so halves are found without rounding error.
+    c = np.where(np.abs(x - whole) >= 0.5, whole + np.sign(x), whole)
+    wide = np.argwhere((c < -32768) | (c > 32767))
     if len(wide):
         raise ValueError(f"quantise: a quantised coefficient is {c[tuple(wide[0])]}, outside "
                          "-32768..32767, and idct keeps only its low 16 bits; are the samples "

@@ -29,6 +29,7 @@ True
 """
 
 import math
+import warnings
 
 import numpy as np
 
@@ -42,6 +43,7 @@ except ImportError as error:  # Dask is optional: only this module needs it
 
 from . import _codec, _transforms
 from ._helpers import _image_shape
+from ._mistakes import ImageWarning, layout_warning
 
 __all__ = ["encode", "decode", "dct", "idct", "BAD_CHUNKS", "UNKNOWN_CHUNKS"]
 
@@ -49,7 +51,7 @@ BAD_CHUNKS = (
     "Image chunks must hold whole 8x8 blocks: along rows and columns, every chunk but the "
     "last must be a multiple of 8."
 )
-UNKNOWN_CHUNKS = "Image chunk sizes must be known: call compute_chunk_sizes() on the array first."
+UNKNOWN_CHUNKS = "Chunk sizes must be known: call compute_chunk_sizes() on the array first."
 
 
 def _dask_array(a, function):
@@ -64,10 +66,15 @@ def _multiple_of_8(n):
     return max(8, 8 * round(n / 8))
 
 
+def _check_known(a):
+    """Refuse an array whose chunk sizes are unknown (after a boolean mask, say)."""
+    if any(math.isnan(n) for sides in a.chunks for n in sides):
+        raise ValueError(UNKNOWN_CHUNKS)
+
+
 def _check_chunks(img):
     """Refuse a chunking whose interior chunks along rows or columns are not whole blocks."""
-    if any(math.isnan(n) for sides in img.chunks[:2] for n in sides):
-        raise ValueError(UNKNOWN_CHUNKS)
+    _check_known(img)
     for axis, name in ((0, "rows"), (1, "columns")):
         sides = img.chunks[axis]
         for k, n in enumerate(sides[:-1]):
@@ -87,7 +94,8 @@ def _whole(a, axes):
 
 
 def _encode_chunk(chunk, q):
-    return _codec.encode(chunk, q)
+    # A chunk's values say nothing of the whole image's: no warning of how they look.
+    return _codec._encode(chunk, q)
 
 
 def _decode_chunk(chunk, q, block_info=None):
@@ -117,9 +125,16 @@ def encode(img, q):
     ValueError
         "Image chunks must hold whole 8x8 blocks: along rows and columns, every chunk but the
         last must be a multiple of 8." followed by the chunk at fault and the ``rechunk`` that
-        mends it; "Image chunk sizes must be known: call compute_chunk_sizes() on the array
+        mends it; "Chunk sizes must be known: call compute_chunk_sizes() on the array
         first."; and, at once rather than on a worker, every refusal of ``blockdct.encode``
         for the image's dtype, its number of dimensions and the table.
+
+    Warns
+    -----
+    ImageWarning
+        For an image that looks channels-first or like a stack of images, as
+        ``blockdct.encode`` warns of it. The warnings about an image's values (a mask of 0s
+        and 1s, say) are not given: no chunk's values tell what the whole image's are.
     """
     img = _dask_array(img, "encode")
     if img.ndim not in (2, 3):
@@ -127,6 +142,8 @@ def encode(img, q):
     # The in-memory call's own refusals of the dtype and the table, on an image with no pixels.
     _codec.encode(np.empty((0, 0) + img.shape[2:], dtype=img.dtype), q)
     _check_chunks(img)
+    if layout_warning(img.shape, "dask.encode(i, q)"):
+        warnings.warn(layout_warning(img.shape, "dask.encode(i, q)"), ImageWarning, stacklevel=2)
     if img.ndim == 3:
         img = _whole(img, [2])
     rows, cols = ([-(-n // 8) for n in sides] for sides in img.chunks[:2])
@@ -160,12 +177,15 @@ def decode(c, q, shape):
     TypeError, ValueError
         At once rather than on a worker, the refusals of ``blockdct.decode``: of the blocks'
         dtype, of the table, of a ``shape`` that is not two or three whole numbers, and of
-        blocks that are not the block grid of ``shape``.
+        blocks that are not the block grid of ``shape``; and "Chunk sizes must be known:
+        call compute_chunk_sizes() on the array first." for blocks of unknown chunk sizes
+        (after a boolean mask, say).
     """
     c = _dask_array(c, "decode")
-    if c.ndim in (4, 5):
+    if c.ndim in (4, 5) and not any(math.isnan(n) for n in c.shape[2:]):
         # The in-memory call's own refusals of the dtype and the table, first as there, on no blocks.
         _codec.decode(np.empty((0, 0) + c.shape[2:], dtype=c.dtype), q, (0, 0) + c.shape[2:-2])
+    _check_known(c)
     dims = _image_shape(shape, smallest=0)
     if dims is None:
         raise ValueError(f"{_codec.BAD_SHAPE} It is {shape!r}.")
@@ -209,8 +229,11 @@ def idct(c, q):
 
     As ``dct``: the last two axes in one chunk, the leading axes' chunking kept, the result
     equal to ``blockdct.idct(c.compute(), q)`` bit for bit, the in-memory call's refusals at
-    once.
+    once. Tables of shape (C, 8, 8), one for each of the C entries of the stack's axis -3,
+    keep that axis in one chunk, so that every chunk meets the tables it was given.
     """
     c = _block_stack(c, "idct", _transforms.IDCT_SHAPE)
-    _transforms.idct(np.empty((0, 8, 8), dtype=c.dtype), q)
+    _transforms.idct(np.empty((0,) + c.shape[-3:] if c.ndim >= 3 else (8, 8), dtype=c.dtype), q)
+    if np.ndim(q) == 3 and np.shape(q)[0] != 1:
+        c = _whole(c, [c.ndim - 3, c.ndim - 2, c.ndim - 1])
     return c.map_blocks(_idct_chunk, q, dtype=np.float64, meta=np.empty((0,) * c.ndim))

@@ -216,11 +216,11 @@ void gather(double *dst, const BlockSource &s, std::size_t first, std::size_t co
   gatherFor(s)(dst, s, first, count);
 }
 
-Tables readTables(const py::array &q, bool perChannel, bool anyValues) {
-  const char *shapeMessage = perChannel ? rules::python::kTablesShape : rules::python::kTableShape;
+Tables readTables(const py::array &q, bool anyValues) {
+  const char *shapeMessage = rules::python::kTablesShape;
   elementOf(q.dtype(), rules::python::kTableNotRealNumeric);
   const py::ssize_t nd = q.ndim();
-  if ((nd != 2 && !(perChannel && nd == 3)) || q.shape(nd - 2) != 8 || q.shape(nd - 1) != 8)
+  if ((nd != 2 && nd != 3) || q.shape(nd - 2) != 8 || q.shape(nd - 1) != 8)
     refuse(PyExc_ValueError, shapeMessage, "Its shape is " + shapeOf(q) + ".");
   const BlockSource t = describe(q, rules::python::kTableNotRealNumeric, shapeMessage);
   Tables tables;

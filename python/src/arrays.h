@@ -53,13 +53,13 @@ std::string shapeOf(const py::array &a);
 // Raises `type` (a ValueError, TypeError, ...) with the sentence and what follows it.
 [[noreturn]] void refuse(PyObject *type, const char *sentence, const std::string &found = "");
 
-// The tables of a codec call or of idct: (8, 8), or with `perChannel` (C, 8, 8) too, of
-// any real dtype and layout, whole numbers 1..65535 unless `anyValues`; as `count` tables
-// of 64 doubles in the library's Block order (column-major).
+// The tables of a codec call or of idct: (8, 8), or (C, 8, 8) for one per channel, of any
+// real dtype and layout, whole numbers 1..65535 unless `anyValues`; as `count` tables of
+// 64 doubles in the library's Block order (column-major).
 struct Tables {
   std::vector<double> values;
   std::size_t count = 0;
 };
-Tables readTables(const py::array &q, bool perChannel, bool anyValues);
+Tables readTables(const py::array &q, bool anyValues);
 
 }  // namespace blockdct::python

@@ -71,25 +71,33 @@ void checkTableCount(const Tables &tables, const py::array &q, std::size_t chann
 }
 
 // The image shape a decode call names: a tuple, list or 1-D array of two or three whole
-// numbers, none negative (bool is not a number here; a dict or a set is no shape).
+// numbers, none negative (bool is not a number here; a dict or a set is no shape, nor a
+// sequence whose length or items cannot be read).
 std::vector<py::ssize_t> imageShape(const py::object &shape) {
   const auto bad = [&shape]() {
     refuse(PyExc_ValueError, sentences::kBadShape, "It is " + py::repr(shape).cast<std::string>() + ".");
   };
+  // After a failed call of the sequence or number protocol: an error of the program's own
+  // (KeyboardInterrupt, SystemExit) goes on as it is, any other is a shape that is none.
+  const auto unreadable = [&bad]() {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) throw py::error_already_set();
+    PyErr_Clear();
+    bad();
+  };
   if (!PySequence_Check(shape.ptr()) || PyUnicode_Check(shape.ptr()) || PyBytes_Check(shape.ptr())) bad();
-  const py::sequence items = py::reinterpret_borrow<py::sequence>(shape);
-  const auto n = static_cast<std::size_t>(py::len(items));
+  const Py_ssize_t n = PySequence_Size(shape.ptr());
+  if (n < 0) unreadable();
   if (n != 2 && n != 3) bad();
+  const py::object numpyBool = py::module_::import("numpy").attr("bool_");
   std::vector<py::ssize_t> dims;
-  for (std::size_t i = 0; i < n; ++i) {
-    const py::object item = items[i];
-    const bool boolean = PyBool_Check(item.ptr()) || py::isinstance(item, py::module_::import("numpy").attr("bool_"));
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject *read = PySequence_GetItem(shape.ptr(), i);
+    if (read == nullptr) unreadable();
+    const py::object item = py::reinterpret_steal<py::object>(read);
+    const bool boolean = PyBool_Check(item.ptr()) || py::isinstance(item, numpyBool);
     if (boolean || !PyIndex_Check(item.ptr())) bad();
     const Py_ssize_t v = PyNumber_AsSsize_t(item.ptr(), PyExc_OverflowError);
-    if (v == -1 && PyErr_Occurred()) {
-      PyErr_Clear();
-      bad();
-    }
+    if (v == -1 && PyErr_Occurred()) unreadable();
     if (v < 0) bad();
     dims.push_back(v);
   }
@@ -98,14 +106,24 @@ std::vector<py::ssize_t> imageShape(const py::object &shape) {
 
 // Decodes coefficients that cannot be read where they lie: each block row, a chunk of
 // columns at a time, gathered into float64 and decoded into its part of the image.
+// Everything it needs of `c` is read before the interpreter's lock is released.
 void decodeGathered(std::uint8_t *samples, const ImageLayout &layout, const py::array &c, const Tables &tables) {
-  const bool colour = c.ndim() == 5;
   const std::size_t channels = layout.channels, rows = tilesAlong(layout.height), cols = tilesAlong(layout.width);
   // A chunk of columns, so that each plane's blocks go through the transform a full chunk
   // at a time; fewer columns where the channels are more than a chunk (one at the least).
   const std::size_t perCol =
       std::max<std::size_t>(1, std::min({cols, kChunkBlocks * kChunkBlocks / std::max<std::size_t>(channels, 1)}));
   const BlockSource all = describe(c, sentences::kNotRealNumeric, sentences::kBadStack);
+  // c[br, bc:bc + n] as blocks of their own, (n, 8, 8) or (n, C, 8, 8): the block row's
+  // stride, and the part's axes, of which only n changes from chunk to chunk.
+  const py::ssize_t blockRowStride = c.strides(0);
+  BlockSource part = all;
+  part.outerShape = {static_cast<py::ssize_t>(perCol)};
+  part.outerStrides = {c.strides(1)};
+  if (c.ndim() == 5) {
+    part.outerShape.push_back(c.shape(2));
+    part.outerStrides.push_back(c.strides(2));
+  }
   std::vector<double> scratch(kBlockValues * channels * perCol);
   const StackLayout stack = {static_cast<std::ptrdiff_t>(kBlockValues * channels * perCol),
                              static_cast<std::ptrdiff_t>(kBlockValues * channels),
@@ -114,15 +132,9 @@ void decodeGathered(std::uint8_t *samples, const ImageLayout &layout, const py::
   for (std::size_t br = 0; br < rows; ++br)
     for (std::size_t bc = 0; bc < cols; bc += perCol) {
       const std::size_t n = std::min(perCol, cols - bc);
-      // c[br, bc:bc + n] as blocks of its own: (n, 8, 8) or (n, C, 8, 8).
-      BlockSource part = all;
-      part.data = all.data + static_cast<py::ssize_t>(br) * c.strides(0) + static_cast<py::ssize_t>(bc) * c.strides(1);
-      part.outerShape = {static_cast<py::ssize_t>(n)};
-      part.outerStrides = {c.strides(1)};
-      if (colour) {
-        part.outerShape.push_back(c.shape(2));
-        part.outerStrides.push_back(c.strides(2));
-      }
+      part.data = all.data + static_cast<py::ssize_t>(br) * blockRowStride +
+                  static_cast<py::ssize_t>(bc) * part.outerStrides[0];
+      part.outerShape[0] = static_cast<py::ssize_t>(n);
       part.blocks = n * channels;
       gather(scratch.data(), part, 0, part.blocks);
       const std::size_t y = 8 * br, x = 8 * bc;
@@ -145,7 +157,7 @@ py::array encode(const py::array &img, const py::array &q) {
     refuse(PyExc_TypeError, sentences::kNotUint8, "Its dtype is " + py::str(img.dtype()).cast<std::string>() + ".");
   if (img.ndim() != 2 && img.ndim() != 3)
     refuse(PyExc_ValueError, sentences::kBadImage, "Its shape is " + shapeOf(img) + ".");
-  const Tables tables = readTables(q, true, false);
+  const Tables tables = readTables(q, false);
   const ImageLayout layout = imageLayout(img);
   checkTableCount(tables, q, layout.channels);
   std::vector<py::ssize_t> dims(img.shape(), img.shape() + img.ndim());
@@ -156,14 +168,16 @@ py::array encode(const py::array &img, const py::array &q) {
                              step(out, nd - 1)};
   const auto *samples = static_cast<const std::uint8_t *>(img.data());
   auto *coef = out.mutable_data();
-  py::gil_scoped_release unlocked;
-  encodeImage(coef, stack, samples, layout, tables.values.data(), tables.count);
+  {
+    py::gil_scoped_release unlocked;
+    encodeImage(coef, stack, samples, layout, tables.values.data(), tables.count);
+  }
   return std::move(out);
 }
 
 py::array decode(const py::array &c, const py::array &q, const py::object &shape) {
   checkReal(c, sentences::kNotRealNumeric);
-  const Tables tables = readTables(q, true, false);
+  const Tables tables = readTables(q, false);
   // An image with no rows or no columns is a round trip of no blocks, as in the plug-ins.
   const std::vector<py::ssize_t> dims = imageShape(shape);
   const std::vector<py::ssize_t> want = gridOf(dims);
@@ -176,19 +190,24 @@ py::array decode(const py::array &c, const py::array &q, const py::object &shape
   py::array_t<std::uint8_t> out(dims);
   const ImageLayout layout = imageLayout(out);
   auto *samples = out.mutable_data();
-  const bool readable = (isKind(c, 'i', 2) || isKind(c, 'f', 8)) && nativeAligned(c);
+  // Native int16 and float64 coefficients are read where they lie, from their address and
+  // element steps, taken here: nothing of c is touched once the lock is released.
+  const bool int16 = isKind(c, 'i', 2), readable = (int16 || isKind(c, 'f', 8)) && nativeAligned(c);
   if (!readable) {
     decodeGathered(samples, layout, c, tables);
     return std::move(out);
   }
   const py::ssize_t nd = c.ndim();
   const StackLayout stack = {step(c, 0), step(c, 1), nd == 5 ? step(c, 2) : 0, step(c, nd - 2), step(c, nd - 1)};
-  py::gil_scoped_release unlocked;
-  if (isKind(c, 'i', 2)) {
-    decodeImage(samples, layout, static_cast<const std::int16_t *>(c.data()), stack, tables.values.data(),
-                tables.count);
-  } else {
-    decodeImage(samples, layout, static_cast<const double *>(c.data()), stack, tables.values.data(), tables.count);
+  const void *coef = c.data();
+  {
+    py::gil_scoped_release unlocked;
+    if (int16) {
+      decodeImage(samples, layout, static_cast<const std::int16_t *>(coef), stack, tables.values.data(),
+                  tables.count);
+    } else {
+      decodeImage(samples, layout, static_cast<const double *>(coef), stack, tables.values.data(), tables.count);
+    }
   }
   return std::move(out);
 }

@@ -2,6 +2,11 @@
 // layer (blockdct/_transforms.py, _codec.py) turns arguments into arrays and calls these;
 // every check and refusal is made here, with the library's sentences (rules.h), which the
 // module also exports for the Python layer's own refusals.
+//
+// Each function takes what it needs of its arguments (addresses, shapes, strides, dtypes)
+// into plain values while it holds the interpreter's lock, and releases the lock only
+// around the library's work, during which it touches no Python object: no reference is
+// taken or dropped and no exception is made, since other threads run Python meanwhile.
 #include <pybind11/pybind11.h>
 
 #include "entry_points.h"
@@ -15,7 +20,8 @@ PYBIND11_MODULE(_ext, m) {
   m.def("fdct", &blockdct::python::fdct, py::arg("a"), py::arg("out"),
         "Forward transform of every trailing 8x8 block of a into out, a C-contiguous float64 array.");
   m.def("idct", &blockdct::python::idct, py::arg("c"), py::arg("q"), py::arg("out"),
-        "Inverse transform of every trailing 8x8 block of c with the (8, 8) table q into out.");
+        "Inverse transform of every trailing 8x8 block of c into out, with the (8, 8) table q, or with "
+        "the (C, 8, 8) tables q[k] for the blocks c[..., k, :, :].");
   m.def("encode", &blockdct::python::encode, py::arg("img"), py::arg("q"),
         "The uint8 image img, (H, W) or (H, W, C), to its new quantised int16 blocks, "
         "(ceil(H/8), ceil(W/8)[, C], 8, 8), with the (8, 8) table q or the (C, 8, 8) tables.");

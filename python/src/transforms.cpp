@@ -10,6 +10,8 @@
 // are transformed.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
+#include <string>
 
 #include "arrays.h"
 #include "entry_points.h"
@@ -20,13 +22,24 @@ namespace blockdct::python {
 namespace {
 
 // The output's data, once it is a writable, aligned, C-contiguous native float64 array of
-// the input's shape; refused with the input's shape otherwise.
+// the input's shape; refused otherwise, with the input's shape and the first fault found.
 double *outputData(py::array &out, const py::array &in) {
   const py::dtype dtype = out.dtype();
-  bool usable = dtype.kind() == 'f' && dtype.itemsize() == 8 && dtype.attr("isnative").cast<bool>() &&
-                out.writeable() && (out.flags() & py::array::c_style) && out.ndim() == in.ndim();
-  for (py::ssize_t i = 0; usable && i < in.ndim(); ++i) usable = out.shape(i) == in.shape(i);
-  if (!usable) refuse(PyExc_ValueError, rules::python::kBadOutput, "The input's shape is " + shapeOf(in) + ".");
+  bool sameShape = out.ndim() == in.ndim();
+  for (py::ssize_t i = 0; sameShape && i < in.ndim(); ++i) sameShape = out.shape(i) == in.shape(i);
+  std::string fault;
+  if (dtype.kind() != 'f' || dtype.itemsize() != 8)
+    fault = std::string(rules::python::kOutputDtype) + " " + dtype.attr("name").cast<std::string>() + ".";
+  else if (!dtype.attr("isnative").cast<bool>())
+    fault = rules::python::kOutputByteOrder;
+  else if (!out.writeable())
+    fault = rules::python::kOutputReadOnly;
+  else if (!(out.flags() & py::array::c_style))
+    fault = rules::python::kOutputNotContiguous;
+  else if (!sameShape)
+    fault = std::string(rules::python::kOutputShape) + " " + shapeOf(out) + ".";
+  if (!fault.empty())
+    refuse(PyExc_ValueError, rules::python::kBadOutput, "The input's shape is " + shapeOf(in) + ". " + fault);
   if (reinterpret_cast<std::uintptr_t>(out.data()) % alignof(double) != 0)
     refuse(PyExc_ValueError, rules::python::kUnalignedOutput);
   return static_cast<double *>(out.mutable_data());
@@ -41,7 +54,7 @@ const double *rowMajorBlocks(const BlockSource &s, const double *out) {
   return in == to || to + bytes <= in || in + bytes <= to ? reinterpret_cast<const double *>(s.data) : nullptr;
 }
 
-// Runs `transform(blocks, count)` in place over every chunk of the source's blocks,
+// Runs `transform(blocks, blocks, first, count)` in place over every chunk of the source's blocks,
 // gathered into `out`, with the interpreter's lock released. `out` must not overlap the
 // source (the Python layer gives a copy where it would).
 template <class Transform>
@@ -51,7 +64,7 @@ void eachChunk(const BlockSource &s, double *out, Transform transform) {
     const std::size_t count = std::min(kChunkBlocks, s.blocks - done);
     double *chunk = out + kBlockValues * done;
     gather(chunk, s, done, count);
-    transform(chunk, count);
+    transform(chunk, chunk, done, count);
   }
 }
 
@@ -65,24 +78,44 @@ void fdct(const py::array &a, py::array &out) {
     fdctBlocksRowMajor(result, in, s.blocks);
     return;
   }
-  eachChunk(s, result, [](double *blocks, std::size_t count) { fdctBlocksRowMajor(blocks, blocks, count); });
+  eachChunk(s, result, [](double *to, const double *from, std::size_t, std::size_t count) {
+    fdctBlocksRowMajor(to, from, count);
+  });
 }
 
 void idct(const py::array &c, const py::array &q, py::array &out) {
   const BlockSource s = describe(c, rules::python::kNotRealNumeric, rules::python::kIdctShape);
-  const Tables tables = readTables(q, false, true);
-  // The blocks' own order for the table too.
-  double table[kBlockValues];
-  for (std::size_t r = 0; r < 8; ++r)
-    for (std::size_t k = 0; k < 8; ++k) table[8 * r + k] = tables.values[r + 8 * k];
+  const Tables tables = readTables(q, true);
+  // One table for every block, or (C, 8, 8): table k for the blocks c[..., k, :, :], the
+  // channel axis being the last before the blocks'.
+  const py::ssize_t nd = c.ndim();
+  if (tables.count != 1 && (nd < 3 || static_cast<std::size_t>(c.shape(nd - 3)) != tables.count))
+    refuse(PyExc_ValueError, rules::python::kTableCount,
+           "The coefficients' shape is " + shapeOf(c) + ", (..., C, 8, 8) with C the channels, and the tables' shape is " +
+               shapeOf(q) + ".");
+  // The blocks' own order for the tables too.
+  std::vector<double> rowMajor(tables.values.size());
+  for (std::size_t k = 0; k < tables.count; ++k)
+    for (std::size_t r = 0; r < 8; ++r)
+      for (std::size_t col = 0; col < 8; ++col)
+        rowMajor[kBlockValues * k + 8 * r + col] = tables.values[kBlockValues * k + r + 8 * col];
+  const double *table = rowMajor.data();
+  const std::size_t channels = tables.count;
   double *result = outputData(out, c);
+  // Blocks first .. first + count - 1 of the stack, in C order, whose channels are
+  // therefore first % C, first % C + 1, ... in turn.
+  const auto transform = [table, channels](double *to, const double *from, std::size_t first, std::size_t count) {
+    if (channels == 1) return idctBlocksRowMajor(to, from, table, count);
+    for (std::size_t i = 0; i < count; ++i)
+      idctBlocksRowMajor(to + kBlockValues * i, from + kBlockValues * i,
+                         table + kBlockValues * ((first + i) % channels), 1);
+  };
   if (const double *coef = rowMajorBlocks(s, result)) {
     py::gil_scoped_release unlocked;
-    idctBlocksRowMajor(result, coef, table, s.blocks);
+    transform(result, coef, 0, s.blocks);
     return;
   }
-  eachChunk(s, result,
-            [&table](double *blocks, std::size_t count) { idctBlocksRowMajor(blocks, blocks, table, count); });
+  eachChunk(s, result, transform);
 }
 
 }  // namespace blockdct::python

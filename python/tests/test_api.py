@@ -2,7 +2,10 @@
 message (a refused call writes nothing), inputs never written, and the docstrings'
 examples."""
 
+import ast
+import collections
 import doctest
+import pathlib
 import warnings
 
 import numpy as np
@@ -10,7 +13,7 @@ import pytest
 
 import blockdct
 from _support import library_blocks, same_bits
-from blockdct import _codec, _colour, _helpers, _mistakes, _planes, _transforms
+from blockdct import _codec, _colour, _ext, _helpers, _mistakes, _planes, _transforms
 
 
 def block(entries, fill=0.0):
@@ -52,12 +55,26 @@ def test_every_worked_example(reference_dir):
     names, (c, q, expected) = worked(reference_dir, "inverse", "coef", "table", "expected")
     for k, name in enumerate(names):
         assert same_bits(blockdct.idct(c[k], q[k]), expected[k]), f"idct: {name}"
+    # All at once, each example a channel (axis -3) with its own table q[k].
+    stack = np.stack([c, c])
+    for layout, blocks, tables, want in [("C order", stack, q, np.stack([expected, expected])),
+                                         ("Fortran order", np.asfortranarray(stack), q, np.stack([expected, expected])),
+                                         ("reversed", c[::-1], q[::-1], expected[::-1])]:
+        got = blockdct.idct(blocks, tables)
+        for index in np.ndindex(got.shape[:-2]):
+            k = index[-1] if layout != "reversed" else len(names) - 1 - index[-1]
+            assert same_bits(got[index], want[index]), f"idct, a table per channel, {layout}, {index}: {names[k]}"
 
 
 C8 = np.ones((8, 8))
 # The sentences as users read them, written out here rather than taken from the package.
 NOT_REAL = "Input argument must be a real, full numeric array."
 TABLE_SHAPE = "Quantisation table must be of shape (8, 8); 64 values in a row become one with np.reshape(q, (8, 8))."
+TABLES_SHAPE = (
+    "Quantisation table must be of shape (8, 8), or (C, 8, 8) for one per channel; "
+    "64 values in a row become one with np.reshape(q, (8, 8))."
+)
+TABLE_COUNT = "Quantisation tables of shape (C, 8, 8) must be one for each of the image's C channels."
 BAD_OUTPUT = "Output array must be a writable C-contiguous float64 array of the input's shape."
 UNALIGNED = "Output array must be aligned: each float64 at an address that is a multiple of 8, as np.empty makes it."
 REFUSALS = [
@@ -77,16 +94,24 @@ REFUSALS = [
     (lambda out: blockdct.dct(5.0, out=out), ValueError, "Input argument must be an 8 by 8 array."),
     (lambda out: blockdct.dct(np.ones(64), out=out), ValueError,
      "Input argument must be an 8 by 8 array. Its shape is (64,), which does not end in (8, 8)."),
-    (lambda out: blockdct.idct(C8, np.ones(64), out=out), ValueError, TABLE_SHAPE + " Its shape is (64,)."),
+    (lambda out: blockdct.idct(C8, np.ones(64), out=out), ValueError, TABLES_SHAPE + " Its shape is (64,)."),
     (lambda out: blockdct.idct(np.ones((8, 8), complex), C8, out=out), TypeError, NOT_REAL),
     (lambda out: blockdct.idct(np.ones((8, 9)), C8, out=out), ValueError, "Input argument must be 8 by 8 array."),
     (lambda out: blockdct.idct(np.ones((2, 8, 8)), np.ones((8, 8), complex), out=out), TypeError,
      "Quantisation table must be a real, full numeric array."),
     (lambda out: blockdct.idct(C8, "table", out=out), TypeError, "Quantisation table must be a real, full numeric array."),
-    (lambda out: blockdct.idct(C8, np.ones(64), out=out), ValueError, TABLE_SHAPE),
-    (lambda out: blockdct.idct(C8, np.ones((8, 8, 1)), out=out), ValueError, TABLE_SHAPE),
-    (lambda out: blockdct.idct(C8, np.ones((9, 8)), out=out), ValueError, TABLE_SHAPE),
-    (lambda out: blockdct.idct(C8, 1, out=out), ValueError, TABLE_SHAPE),
+    (lambda out: blockdct.idct(C8, np.ones(64), out=out), ValueError, TABLES_SHAPE),
+    (lambda out: blockdct.idct(C8, np.ones((8, 8, 1)), out=out), ValueError, TABLES_SHAPE),
+    (lambda out: blockdct.idct(C8, np.ones((9, 8)), out=out), ValueError, TABLES_SHAPE),
+    (lambda out: blockdct.idct(C8, 1, out=out), ValueError, TABLES_SHAPE),
+    (lambda out: blockdct.idct(np.ones((1, 4, 8, 8)), np.ones((2, 2, 8, 8)), out=out), ValueError, TABLES_SHAPE),
+    # A table per channel: the channels are the axis before the blocks', and C of them.
+    (lambda out: blockdct.idct(np.ones((5, 3, 8, 8)), np.ones((2, 8, 8)), out=out), ValueError,
+     TABLE_COUNT + " The coefficients' shape is (5, 3, 8, 8), (..., C, 8, 8) with C the channels, "
+                   "and the tables' shape is (2, 8, 8)."),
+    (lambda out: blockdct.idct(np.ones((3, 2, 8, 8)), np.ones((3, 8, 8)), out=out), ValueError, TABLE_COUNT),
+    (lambda out: blockdct.idct(C8, np.ones((3, 8, 8)), out=out), ValueError, TABLE_COUNT),
+    (lambda out: blockdct.idct(np.ones((0, 8, 8)), np.ones((3, 8, 8)), out=out), ValueError, TABLE_COUNT),
 ]
 BAD_OUTPUTS = {
     "float32": np.zeros((2, 8, 8), np.float32),
@@ -155,6 +180,167 @@ def test_array_likes_and_one_table_for_every_block():
         assert np.array_equal(many[k], blockdct.idct(c[k], q.tolist())), f"block {k}"
 
 
+def _per_channel_cases():
+    rng = np.random.default_rng(29)
+    c = rng.integers(-60, 60, (2, 5, 3, 8, 8))
+    three = np.stack([blockdct.table(k) for k in (20, 50, 90)])
+    return {
+        # what: coefficients (..., C, 8, 8), tables (C, 8, 8)
+        "float64 in C order, read where it lies": (c.astype(np.float64), three),
+        # 30 blocks: chunks of 32 blocks start at other channels than the first.
+        "int16, gathered in chunks": (c.astype(np.int16), three),
+        "float64, Fortran order": (np.asfortranarray(c.astype(np.float64)), three),
+        "channels reversed": (c[:, :, ::-1], three),
+        "one block of each channel": (c[0, 0], three),
+        "uint16 tables in Fortran order": (c, np.asfortranarray(three.astype(np.uint16))),
+        "seven channels, 105 blocks": (rng.integers(-60, 60, (15, 7, 8, 8)), np.stack([blockdct.table(10 * k + 5) for k in range(7)])),
+        "one table of shape (1, 8, 8)": (c, three[:1]),
+    }
+
+
+PER_CHANNEL = _per_channel_cases()
+
+
+@pytest.mark.parametrize("what", PER_CHANNEL, ids=list(PER_CHANNEL))
+def test_idct_with_a_table_per_channel_equals_each_channel_alone(what):
+    c, q = PER_CHANNEL[what]
+    got = blockdct.idct(c, q)
+    for k in range(c.shape[-3]):
+        alone = blockdct.idct(c[..., k, :, :], q[k % len(q)])
+        assert np.array_equal(got[..., k, :, :], alone), f"{what}: channel {k}"
+    into = np.empty(c.shape)
+    assert blockdct.idct(c, q, out=into) is into and np.array_equal(into, got), f"{what}: into out"
+    in_place = np.ascontiguousarray(c, dtype=np.float64)
+    assert np.array_equal(blockdct.idct(in_place, q, out=in_place), got), f"{what}: in place"
+
+
+class _Shape:
+    """A sequence for decode's shape whose protocol fails as `fault` says."""
+
+    def __init__(self, fault):
+        self.fault = fault
+
+    def __len__(self):
+        if self.fault == "len raises":
+            raise RuntimeError("no length")
+        return 2
+
+    def __getitem__(self, i):
+        if self.fault == "IndexError":
+            raise IndexError
+        if self.fault == "KeyError":
+            raise KeyError(i)
+        if self.fault == "KeyboardInterrupt":
+            raise KeyboardInterrupt
+        return 16
+
+    def __repr__(self):
+        return f"_Shape({self.fault!r})"
+
+
+class _NoLength:
+    def __getitem__(self, i):
+        return 16
+
+    def __repr__(self):
+        return "_NoLength()"
+
+
+def _out(shape):
+    return np.zeros(shape)
+
+
+DCT_SHAPE = "Input argument must be an 8 by 8 array."
+BAD_SHAPE = "Image shape must be (H, W) or (H, W, C), in whole numbers."
+BAD_STACK = (
+    "Coefficients must be of shape (ceil(H/8), ceil(W/8), 8, 8), or (ceil(H/8), ceil(W/8), C, 8, 8), "
+    "for an image of shape (H, W) or (H, W, C)."
+)
+# The extension's own checks of shapes and tables, called directly as the package calls it,
+# each with its whole message: the sentence and what the extension found.
+EXTENSION_REFUSALS = [
+    (lambda: _ext.fdct(np.ones((8, 9)), _out((8, 9))), ValueError,
+     DCT_SHAPE + " Its shape is (8, 9), which does not end in (8, 8)."),
+    (lambda: _ext.fdct(np.ones((9, 8)), _out((9, 8))), ValueError,
+     DCT_SHAPE + " Its shape is (9, 8), which does not end in (8, 8)."),
+    (lambda: _ext.fdct(np.ones(8), _out(8)), ValueError, DCT_SHAPE + " Its shape is (8,), which does not end in (8, 8)."),
+    (lambda: _ext.fdct(np.array(8.0), _out(())), ValueError, DCT_SHAPE + " Its shape is (), which does not end in (8, 8)."),
+    (lambda: _ext.idct(C8, np.ones((8, 7)), _out((8, 8))), ValueError, TABLES_SHAPE + " Its shape is (8, 7)."),
+    (lambda: _ext.idct(C8, np.ones((7, 8)), _out((8, 8))), ValueError, TABLES_SHAPE + " Its shape is (7, 8)."),
+    (lambda: _ext.idct(np.ones((4, 8, 8)), np.ones((2, 2, 8, 8)), _out((4, 8, 8))), ValueError,
+     TABLES_SHAPE + " Its shape is (2, 2, 8, 8)."),
+    (lambda: _ext.idct(C8, np.ones(8), _out((8, 8))), ValueError, TABLES_SHAPE + " Its shape is (8,)."),
+    (lambda: _ext.encode(np.zeros((9, 9), np.uint8), np.ones((8, 9))), ValueError, TABLES_SHAPE + " Its shape is (8, 9)."),
+    # A stack with an axis more or fewer than the image's grid.
+    (lambda: _ext.decode(np.zeros((2, 2, 8, 8, 1)), C8, (16, 16)), ValueError,
+     BAD_STACK + " For an image of shape (16, 16) that is (2, 2, 8, 8), not (2, 2, 8, 8, 1)."),
+    (lambda: _ext.decode(np.zeros((2, 2, 8)), C8, (16, 16)), ValueError,
+     BAD_STACK + " For an image of shape (16, 16) that is (2, 2, 8, 8), not (2, 2, 8)."),
+    # A shape whose length or items cannot be read is no shape.
+    (lambda: _ext.decode(np.zeros((2, 2, 8, 8)), C8, _Shape("IndexError")), ValueError,
+     BAD_SHAPE + " It is _Shape('IndexError')."),
+    (lambda: _ext.decode(np.zeros((2, 2, 8, 8)), C8, _Shape("KeyError")), ValueError, BAD_SHAPE + " It is _Shape('KeyError')."),
+    (lambda: _ext.decode(np.zeros((2, 2, 8, 8)), C8, _Shape("len raises")), ValueError,
+     BAD_SHAPE + " It is _Shape('len raises')."),
+    (lambda: _ext.decode(np.zeros((2, 2, 8, 8)), C8, _NoLength()), ValueError, BAD_SHAPE + " It is _NoLength()."),
+]
+
+
+@pytest.mark.parametrize("k", range(len(EXTENSION_REFUSALS)))
+def test_extension_refusals(k):
+    call, error, message = EXTENSION_REFUSALS[k]
+    with pytest.raises(error) as raised:
+        call()
+    assert str(raised.value) == message, f"case {k}: {raised.value!r}, not {message!r}"
+
+
+def test_a_shape_that_cannot_be_read_is_refused_and_an_interrupt_goes_on():
+    with pytest.raises(ValueError) as raised:
+        blockdct.decode(np.zeros((2, 2, 8, 8)), C8, _Shape("IndexError"))
+    assert str(raised.value).startswith(BAD_SHAPE), repr(raised.value)
+    with pytest.raises(KeyboardInterrupt):
+        blockdct.decode(np.zeros((2, 2, 8, 8)), C8, _Shape("KeyboardInterrupt"))
+
+
+def _strided_int16(values, block_bytes):
+    """values (rows, cols, 8, 8) as int16 at an aligned address, rows of blocks block_bytes
+    apart: an odd number leaves every other block's values at odd addresses."""
+    rows, cols = values.shape[:2]
+    raw = np.zeros(rows * cols * block_bytes + 256, np.uint8)
+    start = (-raw.ctypes.data) % 16
+    view = np.ndarray(values.shape, np.int16, raw.data, start, (cols * block_bytes, block_bytes, 16, 2))
+    view[...] = values
+    return view
+
+
+def test_decode_reads_coefficients_at_any_element_step():
+    """int16 read where they lie only when every step is a multiple of two bytes."""
+    img = np.random.default_rng(8).integers(0, 256, (20, 27), dtype=np.uint8)
+    q = blockdct.table(50)
+    c = blockdct.encode(img, q)
+    expected = blockdct.decode(c, q, img.shape)
+    for block_bytes in (128, 130, 129, 131):
+        stored = _strided_int16(c, block_bytes)
+        assert np.array_equal(stored, c), block_bytes
+        assert np.array_equal(blockdct.decode(stored, q, img.shape), expected), f"blocks {block_bytes} bytes apart"
+
+
+# Row-major images (C order, and one channel) whose last tiles are cut by the image's
+# edges, both or one of them: the last row and column are repeated into the padding, and
+# the decoded tiles are cropped there.
+EDGE_SHAPES = [(9, 10), (15, 17), (1, 9), (9, 1), (8, 19), (19, 8), (17, 21, 1)]
+
+
+@pytest.mark.parametrize("shape", EDGE_SHAPES, ids=str)
+def test_the_codecs_edge_tiles_in_row_major_images(shape):
+    img = np.random.default_rng(sum(shape)).integers(0, 256, shape, dtype=np.uint8)
+    q = np.ones((8, 8))
+    c = blockdct.encode(img, q)
+    assert np.array_equal(c, blockdct.quantise(blockdct.dct(blockdct.blocks(img) - 128), q)), f"{shape}: encode"
+    expected = blockdct.image(blockdct.idct(c, q), shape).astype(np.uint8)
+    assert np.array_equal(blockdct.decode(c, q, shape), expected), f"{shape}: decode"
+
+
 HELPER_REFUSALS = [
     (lambda: blockdct.blocks(np.zeros((0, 8))), ValueError, "blocks: img must be a non-empty"),
     (lambda: blockdct.blocks(np.ones((8, 8, 2, 2))), ValueError, "blocks: img must be a non-empty"),
@@ -198,9 +384,9 @@ def test_helper_refusals(k):
 @pytest.mark.parametrize("img, warns", [
     (np.array([[0, 255]], np.uint8), False),
     (np.array([[0, 200]], np.uint16), False),
-    (np.array([[True, False]]), False),
+    (np.array([[True, False]]), True),   # a mask: near-black as samples
     (np.array([[0.0, 255.0]]), False),
-    (np.array([[0.0, 1.0]]), False),
+    (np.array([[0.0, 1.0]]), True),      # 0s and 1s alone, as a mask
     (np.array([[0.25, 1.0]]), True),
     (np.array([[-0.5, 300.0]], np.float32), True),
     (np.array([[0.5, 2.0]]), True),
@@ -239,3 +425,13 @@ def test_zigzag_runs_from_dc_along_the_anti_diagonals():
 def test_docstring_examples(module):
     result = doctest.testmod(module, optionflags=doctest.NORMALIZE_WHITESPACE)
     assert result.attempted > 0 and result.failed == 0
+
+
+def test_the_extensions_stub_declares_each_of_its_names_once():
+    """_ext.pyi, which type checkers read for the extension, against the module itself."""
+    stub = ast.parse((pathlib.Path(_ext.__file__).parent / "_ext.pyi").read_text())
+    declared = [node.target.id for node in stub.body if isinstance(node, ast.AnnAssign)]
+    declared += [node.name for node in stub.body if isinstance(node, ast.FunctionDef)]
+    repeated = sorted(name for name, n in collections.Counter(declared).items() if n > 1)
+    assert not repeated, f"declared more than once: {repeated}"
+    assert sorted(declared) == sorted(name for name in dir(_ext) if not name.startswith("_"))

@@ -115,7 +115,10 @@ def test_encode_and_decode_equal_one_in_memory_call(client, shape, chunks, grid)
     declared_right(c)
     expected = blockdct.decode(want, q, shape)
     tail = want.ndim - 2
-    for blocks in (c, da.from_array(want, chunks=grid + (-1,) * tail), c.rechunk(grid + (4,) * tail)):
+    # The blocks as encode gives them, in one chunk of their tail axes, with the tail split
+    # everywhere (the channels in one chunk each), and with one axis of a block split alone.
+    split = [grid + (-1,) * tail, grid + (1,) * (tail - 2) + (4, 4), grid + (-1,) * (tail - 1) + (2,)]
+    for blocks in [c] + [da.from_array(want, chunks=chunks) for chunks in split]:
         out = bdask.decode(blocks, q, shape)
         assert the_same(out.compute(), expected), f"{shape} from blocks in chunks {blocks.chunks}"
         declared_right(out)
@@ -131,6 +134,9 @@ def test_a_table_per_channel_passes_through(client):
     c = bdask.encode(da.from_array(img, chunks=(16, 24, 1)), q)
     assert the_same(c.compute(), want)
     assert the_same(bdask.decode(c, q, img.shape).compute(), blockdct.decode(want, q, img.shape))
+    # Blocks whose channels are split: merged, so that each chunk meets its tables.
+    split = da.from_array(want, chunks=(2, 3, 1, 8, 8))
+    assert the_same(bdask.decode(split, q, img.shape).compute(), blockdct.decode(want, q, img.shape))
 
 
 def doc_block(kind, name):
@@ -153,23 +159,34 @@ def test_the_pages_array_example(client, tmp_path, monkeypatch):
 def test_dct_and_idct_equal_one_in_memory_call(client):
     s = np.random.default_rng(5).normal(0, 300, (5, 7, 8, 8))
     q = blockdct.table(50)
-    for chunks in [(2, 3, 8, 8), (1, -1, 4, 2), (-1, -1, -1, -1)]:
+    for chunks in [(2, 3, 8, 8), (1, -1, 4, 2), (-1, -1, -1, -1), (2, 2, 8, 4), (3, 1, 1, 8)]:
         a = da.from_array(s, chunks=chunks)
         assert the_same(bdask.dct(a).compute(), blockdct.dct(s)), chunks
         assert the_same(bdask.idct(a, q).compute(), blockdct.idct(s, q)), chunks
+    # A table for each entry of axis -3, that axis split into chunks or not.
+    tables = np.stack([blockdct.table(50), blockdct.table(90), np.ones((8, 8)),
+                       blockdct.table(20), blockdct.table(75), blockdct.table(5), 7 * np.ones((8, 8))])
+    for chunks in [(2, 3, 8, 8), (1, -1, 4, 2), (5, 7, 8, 8)]:
+        a = da.from_array(s, chunks=chunks)
+        assert the_same(bdask.idct(a, tables).compute(), blockdct.idct(s, tables)), chunks
+    with pytest.raises(ValueError, match="one for each of"):
+        bdask.idct(da.from_array(s[:, :3]), tables)
 
 
-# Chunkings whose interior chunks are not whole blocks: refused, naming a rechunk that mends them.
+# Chunkings whose interior chunks are not whole blocks: refused, naming a rechunk that mends
+# them, each side the nearest multiple of 8 to its largest chunk, and at least 8.
 BAD_CHUNKINGS = [
-    ((100, 100), (50, 48), "Chunk 0 along the rows has 50"),
-    ((100, 100), (48, 50), "Chunk 0 along the columns has 50"),
-    ((100, 100), ((40, 44, 16), 100), "Chunk 1 along the rows has 44"),
-    ((100, 90, 3), (16, (12, 78), 3), "Chunk 0 along the columns has 12"),
+    ((100, 100), (50, 48), "Chunk 0 along the rows has 50", {0: 48, 1: 48}),
+    ((100, 100), (48, 50), "Chunk 0 along the columns has 50", {0: 48, 1: 48}),
+    ((100, 100), ((40, 44, 16), 100), "Chunk 1 along the rows has 44", {0: 48, 1: 96}),
+    ((100, 90, 3), (16, (12, 78), 3), "Chunk 0 along the columns has 12", {0: 16, 1: 80}),
+    ((130, 70), (60, 70), "Chunk 0 along the rows has 60", {0: 64, 1: 72}),
+    ((20, 20), (3, 20), "Chunk 0 along the rows has 3", {0: 8, 1: 16}),
 ]
 
 
-@pytest.mark.parametrize("shape, chunks, where", BAD_CHUNKINGS)
-def test_chunks_that_split_blocks_are_refused_with_their_fix(client, shape, chunks, where):
+@pytest.mark.parametrize("shape, chunks, where, want", BAD_CHUNKINGS)
+def test_chunks_that_split_blocks_are_refused_with_their_fix(client, shape, chunks, where, want):
     img = picture(shape, 1)
     d = da.from_array(img, chunks=chunks)
     with pytest.raises(ValueError) as caught:
@@ -177,6 +194,7 @@ def test_chunks_that_split_blocks_are_refused_with_their_fix(client, shape, chun
     message = str(caught.value)
     assert message.startswith(bdask.BAD_CHUNKS) and where in message, message
     fix = ast.literal_eval(re.search(r"img\.rechunk\((\{.*?\})\)", message).group(1))
+    assert fix == want, message
     mended = bdask.encode(d.rechunk(fix), blockdct.table(75))
     assert the_same(mended.compute(), blockdct.encode(img, blockdct.table(75))), fix
 
@@ -185,10 +203,10 @@ def test_chunks_that_split_blocks_are_refused_with_their_fix(client, shape, chun
 NOT_UINT8 = "Image must be of dtype uint8: convert it with blockdct.to_uint8(255 * img)"
 BAD_IMAGE = "Image must be an (H, W) or (H, W, C) array."
 TABLES_SHAPE = "Quantisation table must be of shape (8, 8), or (C, 8, 8) for one per channel;"
-TABLE_SHAPE = "Quantisation table must be of shape (8, 8); 64 values in a row become one with np.reshape(q, (8, 8))."
 TABLE_VALUES = "Quantisation table entries must be whole numbers from 1 to 65535."
 BAD_STACK = "Coefficients must be of shape (ceil(H/8), ceil(W/8), 8, 8), or (ceil(H/8), ceil(W/8), C, 8, 8),"
 BAD_SHAPE = "Image shape must be (H, W) or (H, W, C), in whole numbers."
+UNKNOWN_CHUNKS = "Chunk sizes must be known: call compute_chunk_sizes() on the array first."
 
 
 def test_refusals_come_at_once_with_the_in_memory_sentences():
@@ -196,11 +214,13 @@ def test_refusals_come_at_once_with_the_in_memory_sentences():
     image = da.zeros((16, 16), dtype=np.uint8, chunks=8)
     blocks = da.zeros((2, 2, 8, 8), dtype=np.int16, chunks=1)
     unknown = da.zeros((16, 16), dtype=np.uint8, chunks=8)[da.ones(16, dtype=bool, chunks=8)]
+    unknown_blocks = blocks[da.ones(2, dtype=bool, chunks=1)]
     cases = [
         (lambda: bdask.encode(image.astype(np.float64), q), TypeError, NOT_UINT8),
         (lambda: bdask.encode(da.zeros((2, 8, 8, 1), dtype=np.uint8), q), ValueError, BAD_IMAGE),
         (lambda: bdask.encode(image, np.ones((4, 4))), ValueError, TABLES_SHAPE),
-        (lambda: bdask.encode(unknown, q), ValueError, bdask.UNKNOWN_CHUNKS),
+        (lambda: bdask.encode(unknown, q), ValueError, UNKNOWN_CHUNKS),
+        (lambda: bdask.decode(unknown_blocks, q, (16, 16)), ValueError, UNKNOWN_CHUNKS),
         (lambda: bdask.encode(np.zeros((16, 16), np.uint8), q), TypeError, "blockdct.dask.encode takes a Dask array"),
         (lambda: bdask.decode(blocks, q, (17, 16)), ValueError, BAD_STACK),
         (lambda: bdask.decode(blocks, q, (16.0, 16)), ValueError, BAD_SHAPE),
@@ -208,7 +228,7 @@ def test_refusals_come_at_once_with_the_in_memory_sentences():
         (lambda: bdask.dct(da.zeros((3, 8, 7), chunks=1)), ValueError, "Input argument must be an 8 by 8 array."),
         (lambda: bdask.dct(da.zeros((3, 8, 8), dtype=complex)), TypeError, "Input argument must be a real, full numeric array."),
         (lambda: bdask.idct(da.zeros((3, 7, 8)), q), ValueError, "Input argument must be 8 by 8 array."),
-        (lambda: bdask.idct(da.zeros((3, 8, 8)), np.ones(64)), ValueError, TABLE_SHAPE),
+        (lambda: bdask.idct(da.zeros((3, 8, 8)), np.ones(64)), ValueError, TABLES_SHAPE),
     ]
     for k, (call, kind, sentence) in enumerate(cases):
         with pytest.raises(kind) as caught:
@@ -323,9 +343,24 @@ class Started:
         return "\n".join(f"--- {p.name}\n{p.read_text()[-3000:]}" for p in sorted(self.folder.glob("*.log")))
 
 
+def test_the_recipes_first_line_installs_as_root_and_through_sudo_otherwise(tmp_path):
+    """The packages' line, run with apt-get, sudo and id stood in for: as root it calls
+    apt-get itself (a root machine may have no sudo), as another user through sudo."""
+    line = recipe()[0]
+    stand_ins = {"apt-get": 'echo "apt-get $*"', "sudo": 'printf "sudo "; exec "$@"', "id": 'echo "$USER_ID"'}
+    for name, body in stand_ins.items():
+        (tmp_path / name).write_text(f"#!/bin/sh\n{body}\n")
+        (tmp_path / name).chmod(0o755)
+    install = "apt-get install --no-install-recommends python3-distributed python3-png python3-venv"
+    for uid, want in [("0", install), ("1000", "sudo " + install)]:
+        env = dict(os.environ, PATH=f"{tmp_path}:{os.environ['PATH']}", USER_ID=uid)
+        done = subprocess.run(["bash", "-c", line], capture_output=True, text=True, env=env, timeout=TIMEOUT)
+        assert (done.returncode, done.stdout.strip()) == (0, want), f"uid {uid}: {done.stdout}{done.stderr}"
+
+
 def test_the_recipes_commands_run_the_job_and_refuse_a_worker_without_blockdct(tmp_path, photos):
     commands = recipe()
-    assert commands[0].startswith("sudo apt-get install --no-install-recommends "), commands[0]
+    assert " apt-get install --no-install-recommends " in commands[0], commands[0]
     port = free_port()
     environment = tmp_path / "blockdct-env"
     built = wheel()

@@ -49,8 +49,8 @@ def test_an_image_through_helpers_and_transforms(octave_dir, name, dtype, qualit
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         s = blockdct.blocks(img)
-    # As blockdct_blocks does, only the image whose values leave 0..255 is warned of.
-    assert bool(caught) == (name == "real"), f"{name}: {[str(w.message) for w in caught]}"
+    # Only the image whose values leave 0..255 and the mask (near-black as samples) are warned of.
+    assert bool(caught) == (name in ("real", "mask")), f"{name}: {[str(w.message) for w in caught]}"
     q = blockdct.table(quality, kind)
     y = blockdct.dct(s - 128)
     c = blockdct.quantise(y, q)

@@ -147,6 +147,22 @@ def test_idct_gives_the_models_bits(distributions, layout, dtype, order):
     assert tried, f"no inverse distribution is held exactly by {np.dtype(dtype).name}"
 
 
+def test_idct_with_a_table_per_channel_gives_the_models_bits(distributions):
+    """Each distribution's parts, one per table, as the channels of one (N, C, 8, 8) stack
+    with its C tables: read where it lies, and gathered from channels stored apart."""
+    for name, coef, tables, expected in distributions["inverse"]:
+        channels = tables.shape[0]
+
+        def as_channels(x):
+            return x.reshape(channels, -1, 8, 8).swapaxes(0, 1)
+
+        want = np.ascontiguousarray(as_channels(expected)).reshape(-1, 8, 8)
+        for layout, c in [("C order", np.ascontiguousarray(as_channels(coef))), ("channels stored apart", as_channels(coef))]:
+            got = blockdct.idct(c, tables)
+            bad = first_difference(got.reshape(-1, 8, 8), want)
+            assert bad is None, f"inverse {name}, its {channels} tables as channels, {layout}: block {bad} differs"
+
+
 def test_out_and_in_place_give_the_models_bits(distributions):
     """out given, and out the input itself, for every distribution."""
     for name, x, expected in distributions["forward"]:

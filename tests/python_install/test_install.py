@@ -2,8 +2,9 @@
 the install page's commands as written, a git URL and an editable install, which give the
 same package as the wheel that make python builds; and the failures that name their fix.
 
-Run by make test-python with Debian's /usr/bin/python3; BLOCKDCT_SOURCE_DIR names the
-project's root, whose build/python/dist holds make python's wheel."""
+Run by make test-python with Debian's /usr/bin/python3, from make python's folder (build/python,
+or BUILD's): its dist/ holds make python's sdist and wheel, and venv/ its environment;
+BLOCKDCT_SOURCE_DIR names the project's root."""
 
 import os
 import pathlib
@@ -11,6 +12,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import zipfile
 
 import pytest
@@ -18,6 +20,10 @@ import pytest
 ROOT = pathlib.Path(os.environ.get("BLOCKDCT_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
 VERSION = (ROOT / "VERSION").read_text().split()[0]
 PYTHON = "/usr/bin/python3"
+# make python's sdist and wheel, and the environment it installed the package into: beside
+# the folder the suite runs from, as make test-python runs it, or in the root's build/python.
+MADE = pathlib.Path("dist").resolve().parent if pathlib.Path("dist").is_dir() else ROOT / "build" / "python"
+DIST = MADE / "dist"
 # Nothing of the caller's build settings reaches the builds under test.
 ENV = {k: v for k, v in os.environ.items() if not k.startswith(("BLOCKDCT_", "PYTHON", "PIP_", "VIRTUAL_ENV"))}
 ENV.update(PIP_DISABLE_PIP_VERSION_CHECK="1", PIP_NO_INDEX="1", PYTHONDONTWRITEBYTECODE="1")
@@ -48,8 +54,8 @@ def package_files(venv_python):
 
 def wheel_files():
     """The same, for the wheel that make python built from the sdist."""
-    wheels = sorted((ROOT / "build" / "python" / "dist").glob("blockdct-*.whl"))
-    assert wheels, "make python builds the wheel into build/python/dist"
+    wheels = sorted(DIST.glob("blockdct-*.whl"))
+    assert wheels, f"make python builds the wheel into {DIST}"
     with zipfile.ZipFile(wheels[-1]) as wheel:
         names = sorted(n for n in wheel.namelist() if n.startswith("blockdct/"))
         metadata = wheel.read(f"blockdct-{VERSION}.dist-info/METADATA").decode()
@@ -125,7 +131,7 @@ def test_an_editable_install_imports_from_anywhere(snapshot, tmp_path):
 @pytest.fixture(scope="session")
 def unpacked_wheel(tmp_path_factory):
     folder = tmp_path_factory.mktemp("wheel")
-    with zipfile.ZipFile(sorted((ROOT / "build" / "python" / "dist").glob("blockdct-*.whl"))[-1]) as wheel:
+    with zipfile.ZipFile(sorted(DIST.glob("blockdct-*.whl"))[-1]) as wheel:
         wheel.extractall(folder)
     return folder
 
@@ -171,23 +177,55 @@ def test_failures_name_the_fix(snapshot, tmp_path, unpacked_wheel, missing, pyth
     run(["git", "clean", "-fdXq"], snapshot)
 
 
-def test_the_sdist_holds_the_build_and_no_fixtures():
-    import tarfile
-
-    sdists = sorted((ROOT / "build" / "python" / "dist").glob("blockdct-*.tar.gz"))
-    assert sdists, "make python builds the sdist into build/python/dist"
+def sdist_names():
+    sdists = sorted(DIST.glob("blockdct-*.tar.gz"))
+    assert sdists, f"make python builds the sdist into {DIST}"
     with tarfile.open(sdists[-1]) as sdist:
-        names = {n.split("/", 1)[1] for n in sdist.getnames() if "/" in n}
+        return sdists[-1], {n.split("/", 1)[1] for n in sdist.getnames() if "/" in n and sdist.getmember(n).isfile()}
+
+
+# Every file of the sdist, by pattern: what the Python package's build reads, its tests, the
+# pages and the example they read, and the metadata that setuptools writes. No MEX gateway,
+# Octave file, fixture or build tree.
+SDIST = [
+    r"(CMakeLists\.txt|build_facts\.mk|VERSION|COPYING|README\.md|pyproject\.toml|setup\.py|setup\.cfg|MANIFEST\.in|PKG-INFO)",
+    r"blockdct\.egg-info/[A-Za-z_.]+", r"cmake/\w+\.cmake", r"bench/CMakeLists\.txt", r"transform/(\w+\.(h|cpp)|CMakeLists\.txt)",
+    r"python/CMakeLists\.txt", r"python/src/\w+\.(h|cpp)", r"python/blockdct/(\w+\.pyi?|py\.typed)",
+    r"python/backend/\w+\.py", r"python/tests/\w+\.py", r"docs/(python|dask)\.md", r"examples/coefficient_stats\.py",
+]
+
+
+def test_the_sdist_holds_the_build_and_no_fixtures():
+    _, names = sdist_names()
     facts = (ROOT / "build_facts.mk").read_text()
     named = {v for line in facts.splitlines() if ":=" in line and not line.startswith("#")
-             for v in line.split(":=", 1)[1].split() if (ROOT / v).is_file()}
-    wanted = named | {"CMakeLists.txt", "VERSION", "COPYING", "build_facts.mk", "pyproject.toml", "setup.py",
-                      "python/CMakeLists.txt", "cmake/BuildFacts.cmake", "docs/python.md"}
+             and line.split(":=")[0].strip() in ("LIBRARY_SOURCES", "CODEC_SOURCES", "PYTHON_SOURCES")
+             for v in line.split(":=", 1)[1].split()}
+    headers = {str(p.relative_to(ROOT)) for p in (ROOT / "transform").glob("*.h")}
+    tests = {str(p.relative_to(ROOT)) for p in (ROOT / "python" / "tests").glob("*.py")}
+    wanted = named | headers | tests | {"CMakeLists.txt", "VERSION", "COPYING", "build_facts.mk", "pyproject.toml",
+                                        "setup.py", "python/CMakeLists.txt", "cmake/BuildFacts.cmake", "docs/python.md",
+                                        "docs/dask.md", "examples/coefficient_stats.py", "python/blockdct/py.typed"}
     assert wanted - names == set(), f"the sdist lacks {sorted(wanted - names)}"
-    # No build tree or built module, and no test fixture that needs Octave.
-    unwanted = sorted(n for n in names if n.startswith(("build/", "build-", "tests/")) or n.endswith(".so")
-                      or (n.startswith("python/tests/") and not n.endswith(".py")))
+    unwanted = sorted(n for n in names if not any(re.fullmatch(pattern, n) for pattern in SDIST))
     assert unwanted == [], f"the sdist holds {unwanted}"
+
+
+def test_the_suite_collects_on_the_unpacked_sdist(tmp_path):
+    """pytest finds every test of the unpacked sdist's python/tests and imports each module,
+    with the package that make python installed, and nothing of the checkout at hand."""
+    sdist, _ = sdist_names()
+    with tarfile.open(sdist) as archive:
+        archive.extractall(tmp_path)
+    tests = next(tmp_path.glob("blockdct-*")) / "python" / "tests"
+    venv = MADE / "venv" / "bin" / "python"
+    assert venv.exists(), f"make python installs the package into {venv.parent.parent}"
+    done = run([str(venv), "-m", "pytest", "-p", "no:cacheprovider", "--collect-only", "-q", "."], tests, check=False)
+    assert done.returncode == 0, done.stdout[-4000:] + done.stderr[-4000:]
+    collected = re.search(r"(\d+) tests? collected", done.stdout)
+    assert collected and int(collected.group(1)) > 100, done.stdout[-2000:]
+    modules = {pathlib.Path(line.split("::")[0]).name for line in done.stdout.splitlines() if "::" in line}
+    assert modules == {p.name for p in tests.glob("test_*.py")}, sorted(modules)
 
 
 @pytest.mark.parametrize("page", ["README.md", "docs/python.md"])
