@@ -10,7 +10,9 @@ function S = blockdct_blocks(img)
 %   floor((k-1) / ceil(H/8)) + 1.
 %
 %   An H-by-W-by-C image (an RGB image, say) gives an 8-by-8-by-N-by-C stack, which
-%   DCT takes as it is; channel c is S(:,:,:,c).
+%   DCT takes as it is; channel c is S(:,:,:,c). An image with no rows or no columns
+%   gives a stack of no blocks, 8-by-8-by-0 (8-by-8-by-0-by-C), as BLOCKDCT_ENCODE does,
+%   and BLOCKDCT_IMAGE takes it back.
 %
 %   Subtract 128 before DCT for a codec's level shift; do it on the double stack, as
 %   a uint8 image would saturate at 0 (uint8(100) - 128 is 0).
@@ -36,6 +38,11 @@ function S = blockdct_blocks(img)
 %     - a floating image in 0..255 with fractions (a computed luma, say) gets a warning
 %       (blockdct:fractionalImage), since DCT truncates each value toward zero: round
 %       it first, with uint8(IMG);
+%     - an image whose only values are 0 and 1, a logical image (imread reads a 1-bit
+%       PNG as one) or a numeric one, gets a warning (blockdct:binaryImage), since
+%       DCT takes it as the samples 0 and 1, near black: for a black and white
+%       image, convert it first, with 255 * uint8(IMG) (im2uint8(IMG) too, for a
+%       logical one);
 %     - an image that looks channels-first, C-by-H-by-W with C of 1 to 4 and more than 4
 %       columns, as a Python array can arrive, gets a warning (blockdct:channelsFirst):
 %       it is taken as C rows by H columns of W channels; pass permute(IMG, [2 3 1]).
@@ -53,9 +60,13 @@ function S = blockdct_blocks(img)
   if nargin ~= 1
     error('blockdct:usage', 'blockdct_blocks: call as S = blockdct_blocks(IMG)');
   end
-  if ~(isnumeric(img) || islogical(img)) || ~isreal(img) || issparse(img) || ndims(img) > 3 || isempty(img)
+  if ischar(img)
+    error('blockdct:badImage', ['blockdct_blocks: IMG is the text ''%s'', not an image; to cut the ' ...
+          'picture of a file, read it first: blockdct_blocks(imread(FILE))'], img(1, :));
+  end
+  if ~(isnumeric(img) || islogical(img)) || ~isreal(img) || issparse(img) || ndims(img) > 3
     error('blockdct:badImage', ...
-          'blockdct_blocks: IMG must be a non-empty real H-by-W or H-by-W-by-C numeric or logical array');
+          'blockdct_blocks: IMG must be a real H-by-W or H-by-W-by-C numeric or logical array');
   end
   checkSamples(img);
   [h, w, c] = size(img);
@@ -74,10 +85,16 @@ function checkSamples(img)
             'and is taken as an image of %d rows and %d channels; images are H-by-W-by-C: pass ' ...
             'permute(IMG, [2 3 1])'], size(img), size(img, 1), size(img, 3));
   end
+  values = img(:);
+  if any(values == 1) && all(values == 0 | values == 1)
+    warning('blockdct:binaryImage', ['blockdct_blocks: IMG is %s with only the values 0 and 1, ' ...
+            'which DCT takes as the samples 0 and 1, near black; if it is a black and white image, ' ...
+            'convert it first: 255 * uint8(IMG)'], class(img));
+    return;
+  end
   if islogical(img) || isa(img, 'uint8')
     return;
   end
-  values = img(:);
   if isinteger(img)
     low = min(values);
     high = max(values);
@@ -115,6 +132,15 @@ function checkSamples(img)
   end
 end
 
+%!demo
+%! % A 20-by-30 image: 3 block rows, 4 block columns, 12 blocks, the edges repeated.
+%! img = uint8(mod((1:20)' * (1:30), 256));
+%! S = blockdct_blocks(img);
+%! size(S)
+%! % Block 2 is the second block row of the first block column.
+%! isequal(S(:, :, 2), double(img(9:16, 1:8)))
+%! % The last block row holds rows 17..20, then row 20 four times.
+%! isequal(S(5:8, 1, 3), repmat(double(img(20, 1)), 4, 1))
 %!test
 %! img = reshape(1:16 * 24, 16, 24) / 2;
 %! S = blockdct_blocks(img);
@@ -139,7 +165,9 @@ end
 %!test
 %! % Images whose values are 8-bit samples, in any class, pass without a warning.
 %! lastwarn('');
-%! for img = {uint8(magic(8)), magic(15), int16(magic(15)), single(0:255), true(9), [0 1; 1 0], round(255 * rand(9)), uint8(zeros(3, 4, 3)), zeros(5, 9, 9)}
+%! for img = {uint8(magic(8)), magic(15), int16(magic(15)), single(0:255), false(9), [0 2; 1 0], uint8([0 1 255]), ...
+%!            round(255 * rand(9)), uint8(zeros(3, 4, 3)), zeros(5, 9, 9), int16([0 255]), uint16([0 255]), [0 255], ...
+%!            zeros(5, 20, 30), zeros(4, 20, 4), zeros(20, 30, 3)}
 %!   blockdct_blocks(img{1});
 %! end
 %! assert(lastwarn(), '');
@@ -155,6 +183,9 @@ end
 %!warning id=blockdct:fractionalImage blockdct_blocks([0.5 2]);
 %!warning <IMG is single with fractions, which DCT truncates toward zero; round it first: uint8\(IMG\)> blockdct_blocks(single(100.25));
 %!warning id=blockdct:channelsFirst blockdct_blocks(zeros(3, 20, 30));
+%!warning id=blockdct:channelsFirst blockdct_blocks(uint8(zeros(4, 20, 5)));
+%!warning id=blockdct:channelsFirst blockdct_blocks(2 * ones(1, 6, 7));
+%!warning id=blockdct:unitRangeImage blockdct_blocks([0 0.5]);
 %!warning <permute\(IMG, \[2 3 1\]\)> blockdct_blocks(uint8(zeros(3, 20, 30)));
 %!error id=blockdct:nonFiniteImage blockdct_blocks(Inf);
 %!error <not finite, NaN at \(2,1,1\)> blockdct_blocks([1; NaN]);
@@ -164,8 +195,41 @@ end
 %! lastwarn('');
 %! blockdct_blocks(rand(8));
 %! assert(lastwarn(), '');
-%!error <non-empty real> blockdct_blocks(zeros(0, 8))
-%!error <non-empty real> blockdct_blocks(ones(8, 8, 2, 2))
-%!error <non-empty real> blockdct_blocks(complex(ones(8), 1))
-%!error <non-empty real> blockdct_blocks('abc')
+%!test
+%! % Images of no samples give stacks of no blocks, and come back.
+%! for sz = {[0 5], [5 0], [0 0], [0 17 3], [9 0 2]}
+%!   img = zeros(sz{1}, 'uint8');
+%!   S = blockdct_blocks(img);
+%!   shape = [size(S, 1), size(S, 2), size(S, 3), size(S, 4)];
+%!   assert(isequal(shape, [8 8 0 size(img, 3)]), 'blocks of %s', mat2str(sz{1}));
+%!   assert(isequal(size(S), size(blockdct_encode(img, ones(8)))), 'encode of %s', mat2str(sz{1}));
+%!   assert(isequal(size(blockdct_image(S, size(img))), size(img)), 'image of %s', mat2str(sz{1}));
+%! end
+%!test
+%! % Black and white images, logical or of the numbers 0 and 1 in any class, are warned of.
+%! for img = {true(9), [true false], [0 1; 1 0], uint8([0 1 1]), single(ones(8)), int16(eye(9)), ...
+%!            logical(eye(8, 8, 'uint8')), repmat(uint8(eye(10)), [1 1 3])}
+%!   warning('error', 'blockdct:binaryImage', 'local');
+%!   id = '';
+%!   try
+%!     blockdct_blocks(img{1});
+%!   catch err
+%!     id = err.identifier;
+%!   end
+%!   assert(strcmp(id, 'blockdct:binaryImage'), 'a %s image', class(img{1}));
+%! end
+%!warning <IMG is logical with only the values 0 and 1, which DCT takes as the samples 0 and 1, near black; if it is a black and white image, convert it first: 255 \* uint8\(IMG\)> blockdct_blocks(true(3));
+%!warning <IMG is uint8 with only the values 0 and 1> blockdct_blocks(uint8([0 1]));
+%!test
+%! % The conversion that the warning gives makes white of 1, for logical and numeric images.
+%! for img = {logical([1 0; 0 1]), uint8([1 0; 0 1]), [1 0; 0 1]}
+%!   assert(255 * uint8(img{1}), uint8([255 0; 0 255]));
+%! end
+%!error <real H-by-W> blockdct_blocks(ones(8, 8, 2, 2))
+%!error <real H-by-W> blockdct_blocks(complex(ones(8), 1))
+%!error <IMG is the text 'photo.png', not an image; to cut the picture of a file, read it first: blockdct_blocks\(imread\(FILE\)\)> blockdct_blocks('photo.png')
+%!error <real H-by-W> blockdct_blocks({uint8(1)})
+%!error <real H-by-W> blockdct_blocks(struct('img', 1))
+%!error <real H-by-W> blockdct_blocks(sparse(ones(8)))
+%!error id=blockdct:badImage blockdct_blocks(@sin)
 %!error <call as> blockdct_blocks()

@@ -9,7 +9,8 @@ function blockdct_build(outdir)
 %
 %   The language flag follows the compiler that mex is set up with: /std:c++17 for
 %   MSVC, -std=c++17 otherwise. The sources choose their kernels themselves: GCC,
-%   MinGW-w64 and clang on x86 build the AVX2 kernel too, MSVC the portable kernel only.
+%   MinGW-w64 and clang on x86 build the AVX2 and AVX-512 kernels too, MSVC the
+%   portable kernel only; each call runs the fastest that the processor has.
 %   With the environment variable BLOCKDCT_PORTABLE_ONLY set to 1, as for every build
 %   of the library, only the portable kernel is built.
 %   A host without mxCreateUninitNumericArray (Octave before 7) gets plug-ins that

@@ -24,7 +24,9 @@ function varargout = blockdct_demo(image, outfile, region)
 %   as it stands is converted first, and the demo says so: an integer image of
 %   another class with values outside 0..255 is scaled from its class's full range
 %   to 0..255 (as im2uint8 does), an image of values in 0..1 with fractions (as
-%   im2double gives) is scaled by 255, and values outside 0..255 are clipped.
+%   im2double gives) is scaled by 255, a black and white image (logical, as imread
+%   reads a 1-bit PNG, or of the values 0 and 1 only) is taken as 0 and 255, as
+%   255 * uint8(IMAGE) gives it, and values outside 0..255 are clipped.
 %   BLOCKDCT_DEMO(IMAGE, OUTFILE) writes the first picture to OUTFILE and the second
 %   beside it, with "_curves" before the extension; OUTFILE '' writes none.
 %   BLOCKDCT_DEMO(IMAGE, OUTFILE, REGION) enlarges the square whose top left pixel is
@@ -368,7 +370,11 @@ function [gray, notes] = toLuma(img)
     error('blockdct:badImage', 'blockdct_demo: IMAGE must be a non-empty real image');
   end
   values = double(img(:));
-  if isinteger(img) && ~isa(img, 'uint8') && (min(values) < 0 || max(values) > 255)
+  if islogical(img) || (any(values == 1) && all(values == 0 | values == 1))
+    notes{end + 1} = sprintf(['%s image of the values 0 and 1 only taken as black and white, ' ...
+                              '0 and 255, as 255 * uint8(IMAGE) gives it'], class(img));
+    img = 255 * double(img);
+  elseif isinteger(img) && ~isa(img, 'uint8') && (min(values) < 0 || max(values) > 255)
     low = double(intmin(class(img)));
     high = double(intmax(class(img)));
     notes{end + 1} = sprintf('%s values %d..%d scaled to 0..255 from the full range %d..%d, as im2uint8 does', ...

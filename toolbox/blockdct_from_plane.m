@@ -14,14 +14,15 @@ function S = blockdct_from_plane(P)
 %   K planes of one size, gives an 8-by-8-by-N-by-K stack. P may be of any numeric or
 %   logical class, which S keeps; BLOCKDCT_TO_PLANE goes back.
 %
-%   To decode a plane P, quantised with the table Q, to the pixels of an H-by-W image:
-%     img = blockdct_decode(blockdct_from_plane(P), Q, size(P))(1:H, 1:W);
+%   To decode a plane P, quantised with the table Q, to the pixels of an H-by-W image
+%   (P being 8 * ceil([H W] / 8) in size, as the plane of such an image is):
+%     img = blockdct_decode(blockdct_from_plane(P), Q, [H W]);
 %
 %   Example
 %     img = uint8(mod((1:20)' * (1:30), 256));
 %     Q = blockdct_table(50);
 %     P = blockdct_to_plane(blockdct_encode(img, Q), [24 32]);
-%     isequal(blockdct_decode(blockdct_from_plane(P), Q, size(P))(1:20, 1:30), ...
+%     isequal(blockdct_decode(blockdct_from_plane(P), Q, [20 30]), ...
 %             blockdct_decode(blockdct_encode(img, Q), Q, size(img)))
 %
 %   See also BLOCKDCT_TO_PLANE, BLOCKDCT_DECODE, BLOCKDCT_BLOCKS.
@@ -44,6 +45,13 @@ function s = sizeText(a)
   s = strjoin(arrayfun(@num2str, size(a), 'UniformOutput', false), '-by-');
 end
 
+%!demo
+%! % A 16-by-24 coefficient plane of 2 by 3 tiles: the tile in block row 2, block
+%! % column 1 is block 2 of the stack, down the block grid's columns first.
+%! P = int16(reshape(1:16 * 24, 16, 24));
+%! S = blockdct_from_plane(P);
+%! size(S)
+%! isequal(S(:, :, 2), P(9:16, 1:8))
 %!test
 %! P = int16(reshape(1:16 * 24, 16, 24));
 %! S = blockdct_from_plane(P);
@@ -61,7 +69,13 @@ end
 %! assert(blockdct_to_plane(S, [8 16]), P);
 %!test
 %! assert(size(blockdct_from_plane(zeros(0, 8))), [8 8 0]);
+%!test
+%! P = rand(16, 8) > 0.5;
+%! assert(blockdct_from_plane(P), cat(3, P(1:8, :), P(9:16, :)));
 %!error id=blockdct:badPlane blockdct_from_plane(zeros(8, 12))
+%!error <P must be a real .* not 8-by-8-by-2-by-2> blockdct_from_plane(zeros(8, 8, 2, 2))
+%!error <P must be a real .* not 8-by-8> blockdct_from_plane(sparse(zeros(8)))
+%!error <P must be a real> blockdct_from_plane(char(zeros(8)))
 %!error <not 12-by-8> blockdct_from_plane(zeros(12, 8))
 %!error <P must be a real> blockdct_from_plane(complex(ones(8), 1))
 %!error <P must be a real> blockdct_from_plane({})

@@ -54,6 +54,13 @@ function [a, b, c] = colourPlanes(img, name, arg)
   c = double(img(:, :, 3));
 end
 
+%!demo
+%! % Red, green, blue, white and grey: their Y, Cb and Cr.
+%! rgb = uint8(cat(3, [255 0 0 255 128], [0 255 0 255 128], [0 0 255 255 128]));
+%! ycc = blockdct_rgb2ycbcr(rgb);
+%! squeeze(ycc)'
+%! % And back, each channel within 2 of where it started.
+%! squeeze(blockdct_ycbcr2rgb(ycc))'
 %!test
 %! rgb = uint8(cat(3, [255 0 0 255], [0 255 0 255], [0 0 255 255]));
 %! assert(class(blockdct_rgb2ycbcr(rgb)), 'uint8');
@@ -76,4 +83,6 @@ end
 %!error <RGB must be uint8: convert an image of 0..1 with im2uint8\(RGB\), which is uint8\(255 \* RGB\)> blockdct_rgb2ycbcr(rand(4, 4, 3))
 %!error <RGB must be an H-by-W-by-3 image, not 4-by-4> blockdct_rgb2ycbcr(uint8(zeros(4)))
 %!error <not 3-by-4-by-5> blockdct_rgb2ycbcr(uint8(zeros(3, 4, 5)))
+%!error <not 2-by-2-by-3-by-2> blockdct_rgb2ycbcr(uint8(ones(2, 2, 3, 2)))
+%!error <RGB must be uint8> blockdct_rgb2ycbcr(int16(ones(2, 2, 3)))
 %!error <call as> blockdct_rgb2ycbcr()

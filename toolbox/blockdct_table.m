@@ -30,6 +30,10 @@ function Q = blockdct_table(quality, kind)
   if nargin < 2
     kind = 'luma';
   end
+  if ischar(quality) && any(strcmp(quality, {'luma', 'chroma'}))
+    error('blockdct:badQuality', ['blockdct_table: QUALITY comes first, then KIND: ' ...
+          'blockdct_table(QUALITY, ''%s''), QUALITY a whole number from 1 to 100'], quality);
+  end
   if ~isnumeric(quality) || ~isreal(quality) || ~isscalar(quality) || quality ~= round(quality) ...
      || quality < 1 || quality > 100
     error('blockdct:badQuality', 'blockdct_table: QUALITY must be a whole number from 1 to 100');
@@ -62,6 +66,15 @@ function Q = blockdct_table(quality, kind)
   Q = min(255, max(1, floor((T * s + 50) / 100)));
 end
 
+%!demo
+%! % The luminance table's first row at three qualities: higher is finer.
+%! for q = [25 50 90]
+%!   Q = blockdct_table(q);
+%!   fprintf('quality %3d: %s\n', q, mat2str(Q(1, :)));
+%! end
+%! % The chrominance table's top left corner at quality 50.
+%! C = blockdct_table(50, 'chroma');
+%! C(1:4, 1:4)
 %!test
 %! Q = blockdct_table(50);
 %! assert(size(Q), [8 8]);
@@ -84,4 +97,10 @@ end
 %!error <whole number from 1 to 100> blockdct_table(50.5)
 %!error <whole number from 1 to 100> blockdct_table([50 60])
 %!error <whole number from 1 to 100> blockdct_table('50')
+%!error <whole number from 1 to 100> blockdct_table(complex(50, 1))
+%!error <whole number from 1 to 100> blockdct_table(true)
+%!error <whole number from 1 to 100> blockdct_table([])
+%!error <whole number from 1 to 100> blockdct_table(NaN)
+%!error <KIND must be> blockdct_table(50, 1)
+%!error <QUALITY comes first, then KIND: blockdct_table\(QUALITY, 'chroma'\)> blockdct_table('chroma')
 %!error <KIND must be> blockdct_table(50, 'luminance')

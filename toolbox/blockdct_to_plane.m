@@ -21,7 +21,8 @@ function P = blockdct_to_plane(S, sz)
     error('blockdct:usage', 'blockdct_to_plane: call as P = blockdct_to_plane(S, SZ)');
   end
   if ~isnumeric(sz) || ~isreal(sz) || numel(sz) ~= 2 || any(sz ~= round(sz)) || any(sz < 0) || any(mod(sz, 8))
-    error('blockdct:badSize', 'blockdct_to_plane: SZ must be [H W], whole multiples of 8');
+    error('blockdct:badSize', ['blockdct_to_plane: SZ must be [H W], whole multiples of 8; the plane of ' ...
+          'the blocks of an image IMG is 8 * ceil(size(IMG) / 8)']);
   end
   R = sz(1) / 8;
   C = sz(2) / 8;
@@ -34,6 +35,13 @@ function P = blockdct_to_plane(S, sz)
   P = reshape(permute(reshape(S, 8, 8, R, C, K), [1 3 2 4 5]), 8 * R, 8 * C, K);
 end
 
+%!demo
+%! % An image's coefficients as a plane, one 8-by-8 tile per block, and back.
+%! img = uint8(mod((1:20)' * (1:30), 256));
+%! C = blockdct_encode(img, blockdct_table(75));
+%! P = blockdct_to_plane(C, 8 * ceil(size(img) / 8));
+%! size(P)
+%! isequal(blockdct_from_plane(P), C)
 %!test
 %! S = int16(reshape(1:8 * 8 * 6, 8, 8, 6));
 %! P = blockdct_to_plane(S, [16 24]);
@@ -50,4 +58,14 @@ end
 %!error <S must be 8-by-8-by-6> blockdct_to_plane(zeros(8, 8, 5), [16 24])
 %!error id=blockdct:badSize blockdct_to_plane(zeros(8, 8, 6), [16 20])
 %!error <SZ must be> blockdct_to_plane(zeros(8, 8, 6), 48)
+%!error <the plane of the blocks of an image IMG is 8 \* ceil\(size\(IMG\) / 8\)> blockdct_to_plane(zeros(8, 8, 12), [20 30])
+%!error <SZ must be> blockdct_to_plane(zeros(8, 8, 0), [-8 0])
+%!error <SZ must be> blockdct_to_plane(zeros(8, 8, 1), complex([8 8], 1))
+%!error <SZ must be> blockdct_to_plane(zeros(8, 8, 1), '88')
+%!error <SZ must be> blockdct_to_plane(zeros(8, 8, 1), [8 8 1])
+%!error <S must be 8-by-8-by-6> blockdct_to_plane(zeros(7, 8, 6), [16 24])
+%!error <S must be 8-by-8-by-6> blockdct_to_plane(zeros(8, 7, 6), [16 24])
+%!error <S must be 8-by-8-by-6> blockdct_to_plane(zeros(8, 8, 6, 1, 2), [16 24])
+%!error <S must be 8-by-8-by-1> blockdct_to_plane({zeros(8)}, [8 8])
+%!assert (size(blockdct_to_plane(zeros(8, 8, 0, 3), [0 16])), [0 16 3])
 %!error <call as> blockdct_to_plane(zeros(8))

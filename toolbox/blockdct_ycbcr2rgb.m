@@ -44,6 +44,10 @@ function RGB = blockdct_ycbcr2rgb(YCC)
                   Y + 1.772 * (Cb - 128)));
 end
 
+%!demo
+%! % Y alone, chroma at 128: grey. Cr above 128 adds red, Cb above 128 adds blue.
+%! ycc = uint8(cat(3, [128 128 128], [128 128 200], [128 200 128]));
+%! squeeze(blockdct_ycbcr2rgb(ycc))'
 %!test
 %! ycc = uint8(cat(3, [76 128 0 255], [85 128 0 255], [255 128 0 255]));
 %! assert(double(squeeze(blockdct_ycbcr2rgb(ycc)))', [254 128 0 255; 0 128 135 121; 0 128 0 255]);
@@ -55,4 +59,7 @@ end
 %! assert(max(abs(double(back(:)) - double(rgb(:)))) <= 2);
 %!error id=blockdct:notUint8Image blockdct_ycbcr2rgb(ones(2, 2, 3))
 %!error <YCC must be an H-by-W-by-3 image> blockdct_ycbcr2rgb(uint8(ones(2, 2)))
+%!error <YCC must be an H-by-W-by-3 image, not 2-by-2-by-4> blockdct_ycbcr2rgb(uint8(ones(2, 2, 4)))
+%!error <not 2-by-2-by-3-by-2> blockdct_ycbcr2rgb(uint8(ones(2, 2, 3, 2)))
+%!error <YCC must be uint8> blockdct_ycbcr2rgb(true(2, 2, 3))
 %!error <call as> blockdct_ycbcr2rgb()

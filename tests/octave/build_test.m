@@ -1,4 +1,11 @@
-% blockdct_build compiles working plug-ins with the host's mex into a temporary folder.
+% blockdct_build compiles working plug-ins with the host's mex into a temporary folder;
+% its help names every kernel of the library's dispatch (transform/dispatch.h).
+dispatch = fileread(fullfile(fileparts(fileparts(which('blockdct_build'))), 'transform', 'dispatch.h'));
+kernels = regexp(dispatch, 'extern const Kernel ([\w, ]+);', 'tokens', 'once');
+kernels = setdiff(strtrim(strsplit(kernels{1}, ',')), {'portable'});
+helpText = evalc('help blockdct_build');
+named = cellfun(@(k) !isempty(regexpi(helpText, ['\<' strrep(k, 'avx', 'AVX-?') '\>'], 'once')), kernels);
+check(numel(kernels) >= 2 && all(named), sprintf('help blockdct_build names the kernels %s', strjoin(kernels, ', ')));
 outdir = tempname();
 unwind_protect
   blockdct_build(outdir);

@@ -2,8 +2,9 @@
 % each call in a host process of its own, so that a call that kills the host fails its
 % case and the others still run. Every other input count gives the inputs' sentence,
 % whatever the outputs; the right inputs for other than one output, the outputs' sentence;
-% the right inputs for one output, a result. Run with the plug-in folder on the path and
-% BLOCKDCT_OCTAVE_CLI naming the host.
+% the right inputs for one output, a result. Each refusal has its identifier,
+% blockdct:<plug-in>:nargin or blockdct:<plug-in>:nargout. Run with the plug-in folder on
+% the path and BLOCKDCT_OCTAVE_CLI naming the host.
 1;
 
 % Each plug-in's inputs of a call that it takes, as code, and its sentence for any other
@@ -27,9 +28,9 @@ for p = 1:rows(plugins)
     for nout = 0:2
       what = sprintf('%s with %d inputs for %d outputs', name, nin, nout);
       if nin != numel(inputs)
-        expected = [name ': ' inputsMessage];
+        expected = sprintf('blockdct:%s:nargin %s: %s', name, name, inputsMessage);
       elseif nout != 1
-        expected = [name ': Only one output argument allowed.'];
+        expected = sprintf('blockdct:%s:nargout %s: Only one output argument allowed.', name, name);
       else
         expected = 'a result';
       end
@@ -43,7 +44,7 @@ for p = 1:rows(plugins)
         fprintf(fid, '  [out{:}] = %s;\n', call);
       end
       fprintf(fid, '  printf(''came of it: a result\\n'');\ncatch err\n');
-      fprintf(fid, '  printf(''came of it: %%s\\n'', err.message);\nend\n');
+      fprintf(fid, '  printf(''came of it: %%s %%s\\n'', err.identifier, err.message);\nend\n');
       fclose(fid);
       [status, output] = system(sprintf('"%s" --norc --quiet --no-window-system --no-history "%s" 2>&1', host, script));
       got = regexp(output, 'came of it: ([^\n]*)', 'tokens', 'once');

@@ -90,6 +90,16 @@ unwind_protect
         'an image of 0..1 is scaled by 255, and said so');
   text = evalc('blockdct_demo(wide, '''');');
   check(isempty(strfind(text, 'converted')), 'a uint8 image is not converted');
+  % A black and white image, logical as imread reads a 1-bit PNG, or of 0 and 1 in
+  % another class, goes through as 0 and 255, and the demo says so.
+  bw = wide > 128;
+  r255 = blockdct_demo(255 * uint8(bw), '');
+  for img = {bw, uint8(bw), double(bw)}
+    text = evalc('[rb, gray] = blockdct_demo(img{1}, '''');');
+    check(!isempty(strfind(text, sprintf('converted: %s image of the values 0 and 1 only taken as black and white, 0 and 255', ...
+                                         class(img{1})))) && isequal(gray, 255 * uint8(bw)) ...
+          && isequal([rb.psnr], [r255.psnr]), ['a black and white ' class(img{1}) ' image is taken as 0 and 255, and said so']);
+  end
 
   % No output file: the current folder, and nothing printed when no result is asked for.
   cd(folder);

@@ -7,6 +7,27 @@ function expectEqual(got, expected, what)
         && isequal(got, expected), what);
 end
 
+% A refused call, for NOUT outputs: its error identifier, blockdct:<plug-in>:<mnemonic>,
+% in err.identifier and in lasterror, and its sentence after the plug-in's name.
+function expectRefusal(f, nout, id, sentence)
+  plugin = strsplit(id, ':'){2};
+  what = sprintf('%s: %s "%s"', func2str(f), id, sentence);
+  try
+    out = cell(1, nout);
+    if nout == 0
+      f();
+    else
+      [out{:}] = f();
+    end
+    check(false, [what ': no error']);
+  catch err
+    last = lasterror();
+    check(strcmp(err.identifier, id) && strcmp(last.identifier, id) ...
+          && strcmp(err.message, [plugin ': ' sentence]), ...
+          sprintf('%s (got %s "%s")', what, err.identifier, err.message));
+  end
+end
+
 % Loaded by file name, as MEX files.
 check(exist('DCT') == 3 && exist('IDCT') == 3, 'DCT and IDCT are MEX files on the path');
 [~, base, ext] = fileparts(which('DCT'));
@@ -64,6 +85,68 @@ end
 expectError(@() IDCT(A, complex(A, A)), 'IDCT: Quantisation table must be a real, full numeric array.', 'IDCT with a complex table');
 expectError(@() IDCT(A, [1 2]), 'IDCT: Quantisation table must have at least 64 values.', 'IDCT with a short table');
 
+% Every refusal that a host's call can meet, of every plug-in, with its identifier: one
+% mnemonic for each rule, the same in every plug-in. (Too large a stack, a host's faulty
+% output array and a failed conversion are the stand-in host's cases.)
+img = uint8(magic(8));
+C1 = zeros(8, 8, 1, 'int16');
+stackTables = 'Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the stack''s C channels.';
+imageTables = 'Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the image''s C channels.';
+refusals = {
+  @() DCT(),                            1, 'blockdct:DCT:nargin', 'Only one input argument allowed.'
+  @() DCT(A),                           2, 'blockdct:DCT:nargout', 'Only one output argument allowed.'
+  @() DCT(ones(8, 7)),                  1, 'blockdct:DCT:blockShape', 'Input argument must be an 8 by 8 array.'
+  @() DCT(cell(8)),                     1, 'blockdct:DCT:notRealNumeric', 'Input argument must be a real, full numeric array.'
+  @() IDCT(A, A, A),                    1, 'blockdct:IDCT:nargin', 'Two input arguments allowed.'
+  @() IDCT(A, A),                       0, 'blockdct:IDCT:nargout', 'Only one output argument allowed.'
+  @() IDCT(ones(7, 8), A),              1, 'blockdct:IDCT:blockShape', 'Input argument must be 8 by 8 array.'
+  @() IDCT(sparse(A), A),               1, 'blockdct:IDCT:notRealNumeric', 'Input argument must be a real, full numeric array.'
+  @() IDCT(A, cell(8)),                 1, 'blockdct:IDCT:tableNotRealNumeric', 'Quantisation table must be a real, full numeric array.'
+  @() IDCT(A, [1 2]),                   1, 'blockdct:IDCT:shortTable', 'Quantisation table must have at least 64 values.'
+  @() IDCT(ones(8, 8, 3), ones(8, 8, 3)), 1, 'blockdct:IDCT:tableCount', stackTables
+  @() IDCT(ones(8, 8, 2, 2), ones(8, 8, 3)), 1, 'blockdct:IDCT:tableCount', stackTables
+  @() blockdct_encode(img),             1, 'blockdct:blockdct_encode:nargin', 'Two input arguments allowed.'
+  @() blockdct_encode(img, A),          0, 'blockdct:blockdct_encode:nargout', 'Only one output argument allowed.'
+  @() blockdct_encode(double(img), A),  1, 'blockdct:blockdct_encode:notUint8Image', ...
+      'Image must be of class uint8: convert it with im2uint8, or with uint8 if its values are 0..255.'
+  @() blockdct_encode(uint8(ones(8, 8, 2, 2)), A), 1, 'blockdct:blockdct_encode:badImage', ...
+      'Image must be a real H by W or H by W by C array.'
+  @() blockdct_encode(img, {1}),        1, 'blockdct:blockdct_encode:notRealNumeric', 'Input argument must be a real, full numeric array.'
+  @() blockdct_encode(img, A(:)),       1, 'blockdct:blockdct_encode:tableShape', 'Quantisation table must be an 8 by 8 array.'
+  @() blockdct_encode(img, zeros(8)),   1, 'blockdct:blockdct_encode:tableValues', ...
+      'Quantisation table entries must be whole numbers from 1 to 65535.'
+  @() blockdct_encode(img, ones(8, 8, 2)), 1, 'blockdct:blockdct_encode:tableCount', imageTables
+  @() blockdct_decode(C1, A),           1, 'blockdct:blockdct_decode:nargin', 'Three input arguments allowed.'
+  @() blockdct_decode(C1, A, [8 8]),    2, 'blockdct:blockdct_decode:nargout', 'Only one output argument allowed.'
+  @() blockdct_decode({C1}, A, [8 8]),  1, 'blockdct:blockdct_decode:notRealNumeric', 'Input argument must be a real, full numeric array.'
+  @() blockdct_decode(C1, A(:), [8 8]), 1, 'blockdct:blockdct_decode:tableShape', 'Quantisation table must be an 8 by 8 array.'
+  @() blockdct_decode(C1, zeros(8), [8 8]), 1, 'blockdct:blockdct_decode:tableValues', ...
+      'Quantisation table entries must be whole numbers from 1 to 65535.'
+  @() blockdct_decode(C1, ones(8, 8, 2), [8 8]), 1, 'blockdct:blockdct_decode:tableCount', imageTables
+  @() blockdct_decode(C1, A, [8 8.5]),  1, 'blockdct:blockdct_decode:badSize', 'Image size must be [H W] or [H W C], in whole numbers.'
+  @() blockdct_decode(C1, A, [16 16]),  1, 'blockdct:blockdct_decode:badStack', ...
+      'Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].'
+  @() blockdct_decode(C1, A, [2^53 8]), 1, 'blockdct:blockdct_decode:tooLarge', 'Input argument is too large.'
+};
+for r = refusals'
+  expectRefusal(r{:});
+end
+
+% The codec plug-ins keep an image's channels, even none: its stack is 8x8xNx0.
+C0 = blockdct_encode(zeros(16, 9, 0, 'uint8'), A);
+check(isa(C0, 'int16') && isequal(size(C0), [8 8 4 0]), 'blockdct_encode of a 16x9x0 image gives an 8x8x4x0 stack');
+R0 = blockdct_decode(C0, A, [16 9 0]);
+check(isa(R0, 'uint8') && isequal(size(R0), [16 9 0]), 'blockdct_decode of an 8x8x4x0 stack gives a 16x9x0 image');
+
+% IDCT of an 8x8xNxK stack with an 8x8xK table: page k for channel k, of any class.
+X = round(reshape(mod((0:64 * 6 - 1) * 29, 121), 8, 8, 3, 2) - 60);
+Q2 = cat(3, magic(8), 1 + mod(reshape(0:63, 8, 8), 5));
+S = IDCT(X, Q2);
+check(isequal(size(S), [8 8 3 2]) && isequal(S(:, :, :, 1), IDCT(X(:, :, :, 1), Q2(:, :, 1))) ...
+      && isequal(S(:, :, :, 2), IDCT(X(:, :, :, 2), Q2(:, :, 2))), 'IDCT of an 8x8x3x2 stack with an 8x8x2 table');
+expectEqual(IDCT(X, uint8(Q2)), S, 'IDCT with a uint8 8x8x2 table');
+expectEqual(IDCT(zeros(8, 8, 0, 2), Q2), zeros(8, 8, 0, 2), 'IDCT of an empty 8x8x0x2 stack with an 8x8x2 table');
+
 % Other classes are taken as double(A); tables of any shape give their first 64 values.
 S = reshape(0:63, 8, 8) - 30;
 for cls = {'single', 'int8', 'int16', 'int32', 'int64', 'uint16', 'uint32', 'uint64'}
@@ -75,6 +158,7 @@ expectEqual(DCT(uint8(A)), DCT(A), 'DCT of uint8');
 expectEqual(DCT(A > 20), DCT(double(A > 20)), 'DCT of logical');
 expectEqual(IDCT(S, [A(:); 99]'), IDCT(S, A), 'IDCT with a 1x65 table');
 expectEqual(IDCT(S, reshape(A, 4, 4, 4)), IDCT(S, A), 'IDCT with a 4x4x4 table');
+expectEqual(IDCT(S, cat(4, A, 2 * A)), IDCT(S, A), 'IDCT with an 8x8x1x2 table');
 
 % Both ends of every class's range, against results worked out by hand from the values
 % that double() gives: a block of one value v has the DC term of its truncation t alone,

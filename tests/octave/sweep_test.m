@@ -80,7 +80,7 @@ stride = str2double(getenv('BLOCKDCT_SWEEP_STRIDE'));
 if isnan(stride), stride = 1; end
 kinds = argumentKinds();
 tables = {ones(8), uint8(ones(1, 64)), 1:2, reshape(1:64, 4, 4, 4), [], complex(ones(8), 1), ...
-          'abcdefgh', {1}, single(ones(8)), true(8), nan(8), sparse(ones(8))};
+          'abcdefgh', {1}, single(ones(8)), true(8), nan(8), sparse(ones(8)), ones(8, 8, 2)};
 calls = 0; refusals = 0;
 % Each call is one check, printed only when it fails.
 function [calls, refusals] = record(calls, refusals, refused, ok, what)
