@@ -13,6 +13,7 @@
 
 #include "codec.h"
 #include "dispatch.h"
+#include "kernel_params.h"
 #include "reference_transforms.h"
 
 namespace blockdct::testing {
@@ -120,22 +121,14 @@ Table ramp(double first, double step) {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Each kernel's instance; one that cannot run here is skipped, with the reason.
 class Codec : public ::testing::TestWithParam<const kernels::Kernel *> {
  protected:
+  void SetUp() override { BLOCKDCT_SKIP_UNLESS_RUNS(kernel()); }
   const kernels::Kernel &kernel() const { return *GetParam(); }
 };
 
-std::vector<const kernels::Kernel *> availableKernels() {
-  std::vector<const kernels::Kernel *> found;
-  for (const kernels::Kernel *k : kernels::kKernels)
-    if (kernels::available(*k)) found.push_back(k);
-  return found;
-}
-
-INSTANTIATE_TEST_SUITE_P(Kernels, Codec, ::testing::ValuesIn(availableKernels()),
-                         [](const ::testing::TestParamInfo<const kernels::Kernel *> &param) {
-                           return std::string(param.param->name);
-                         });
+BLOCKDCT_INSTANTIATE_FOR_EVERY_KERNEL(Codec);
 
 struct EncodeCase {
   const char *name;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dispatch.h"
+#include "kernel_params.h"
 #include "quantise.h"
 #include "rules.h"
 
@@ -35,7 +36,16 @@ bool checked(std::int32_t q) {
   return q % BLOCKDCT_QUANTISE_ENTRY_STEP == 0 || q <= 64 || q >= 65535 - 64;
 }
 
-TEST(Quantise, EveryKernelGivesTheDoubleRuleForEveryEntryAndValue) {
+// Each kernel's instance; one that cannot run here is skipped, with the reason.
+class QuantiseKernel : public ::testing::TestWithParam<const kernels::Kernel *> {
+ protected:
+  void SetUp() override { BLOCKDCT_SKIP_UNLESS_RUNS(*GetParam()); }
+};
+
+BLOCKDCT_INSTANTIATE_FOR_EVERY_KERNEL(QuantiseKernel);
+
+TEST_P(QuantiseKernel, TheKernelGivesTheDoubleRuleForEveryEntryAndValue) {
+  const kernels::Kernel *kernel = GetParam();
   // Every y from -2^14 to 2^14, padded with zeros to whole blocks.
   const std::size_t values = 2 * kLargest + 1, blocks = (values + kBlockValues - 1) / kBlockValues;
   std::vector<std::int32_t> y(blocks * kBlockValues, 0);
@@ -46,15 +56,12 @@ TEST(Quantise, EveryKernelGivesTheDoubleRuleForEveryEntryAndValue) {
     const std::vector<double> entries(kBlockValues, q);
     const QuantTable table = quantTable(entries.data());
     for (std::size_t i = 0; i < y.size(); ++i) expected[i] = doubleRule(y[i], q);
-    for (const kernels::Kernel *kernel : kernels::kKernels) {
-      if (!kernels::available(*kernel)) continue;
-      kernel->quantiseBlocks(got.data(), y.data(), blocks, table);
-      const auto wrong = std::mismatch(got.begin(), got.end(), expected.begin());
-      if (wrong.first != got.end()) {
-        const std::size_t i = static_cast<std::size_t>(wrong.first - got.begin());
-        FAIL() << kernel->name << ": y = " << y[i] << ", q = " << q << " gives " << *wrong.first
-               << ", the double rule " << *wrong.second;
-      }
+    kernel->quantiseBlocks(got.data(), y.data(), blocks, table);
+    const auto wrong = std::mismatch(got.begin(), got.end(), expected.begin());
+    if (wrong.first != got.end()) {
+      const std::size_t i = static_cast<std::size_t>(wrong.first - got.begin());
+      FAIL() << kernel->name << ": y = " << y[i] << ", q = " << q << " gives " << *wrong.first
+             << ", the double rule " << *wrong.second;
     }
   }
 }
@@ -62,7 +69,8 @@ TEST(Quantise, EveryKernelGivesTheDoubleRuleForEveryEntryAndValue) {
 // Beyond the forward transform's values, up to the rule's bound |y| < 2^20: for every entry,
 // each side of the two highest halves, (2k + 1) 4q, where the quotient is nearest a whole
 // number and a reciprocal a little too small or too large would first show.
-TEST(Quantise, EveryKernelRoundsTheHighestHalvesBelowTwoToTheTwentieth) {
+TEST_P(QuantiseKernel, TheKernelRoundsTheHighestHalvesBelowTwoToTheTwentieth) {
+  const kernels::Kernel *kernel = GetParam();
   constexpr std::int32_t kBound = 1 << 20;
   std::vector<std::int32_t> y(kBlockValues, 0);
   std::vector<std::int16_t> got(kBlockValues);
@@ -75,19 +83,17 @@ TEST(Quantise, EveryKernelRoundsTheHighestHalvesBelowTwoToTheTwentieth) {
         for (std::int32_t sign : {1, -1}) y[i++] = sign * ((2 * k + 1) * 4 * q + side);
     const std::vector<double> entries(kBlockValues, q);
     const QuantTable table = quantTable(entries.data());
-    for (const kernels::Kernel *kernel : kernels::kKernels) {
-      if (!kernels::available(*kernel)) continue;
-      kernel->quantiseBlocks(got.data(), y.data(), 1, table);
-      for (std::size_t j = 0; j < i; ++j)
-        if (got[j] != doubleRule(y[j], q))
-          FAIL() << kernel->name << ": y = " << y[j] << ", q = " << q << " gives " << got[j] << ", the double rule "
-                 << doubleRule(y[j], q);
-    }
+    kernel->quantiseBlocks(got.data(), y.data(), 1, table);
+    for (std::size_t j = 0; j < i; ++j)
+      if (got[j] != doubleRule(y[j], q))
+        FAIL() << kernel->name << ": y = " << y[j] << ", q = " << q << " gives " << got[j] << ", the double rule "
+               << doubleRule(y[j], q);
   }
 }
 
 // Each position takes its own entry, and the results reach both ends of int16.
-TEST(Quantise, EachPositionTakesItsEntry) {
+TEST_P(QuantiseKernel, EachPositionTakesItsEntry) {
+  const kernels::Kernel *kernel = GetParam();
   struct Case {
     std::int32_t y, q;
     std::int16_t expected;
@@ -105,15 +111,12 @@ TEST(Quantise, EachPositionTakesItsEntry) {
     entries[k] = cases[k].q;
   }
   const QuantTable table = quantTable(entries.data());
-  for (const kernels::Kernel *kernel : kernels::kKernels) {
-    if (!kernels::available(*kernel)) continue;
-    std::vector<std::int16_t> got(kBlockValues, -7);
-    kernel->quantiseBlocks(got.data(), y.data(), 1, table);
-    for (std::size_t k = 0; k < std::size(cases); ++k)
-      EXPECT_EQ(got[k], cases[k].expected)
-          << kernel->name << ": y = " << cases[k].y << ", q = " << cases[k].q << " (double rule "
-          << doubleRule(cases[k].y, cases[k].q) << ")";
-  }
+  std::vector<std::int16_t> got(kBlockValues, -7);
+  kernel->quantiseBlocks(got.data(), y.data(), 1, table);
+  for (std::size_t k = 0; k < std::size(cases); ++k)
+    EXPECT_EQ(got[k], cases[k].expected)
+        << kernel->name << ": y = " << cases[k].y << ", q = " << cases[k].q << " (double rule "
+        << doubleRule(cases[k].y, cases[k].q) << ")";
 }
 
 // Only whole numbers 1..65535 take the integer rule; any other table keeps the double one.

@@ -6,18 +6,22 @@
 // examples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "block_test_util.h"
 #include "distributions.h"
+#include "kernel_params.h"
 #include "reference_transforms.h"
 #include "routes.h"
 #include "worked_examples.h"
@@ -61,13 +65,36 @@ bool sameBits(const std::vector<double> &got, const std::vector<double> &expecte
   return true;
 }
 
-class ForwardReference : public ::testing::TestWithParam<Distribution> {};
-class InverseReference : public ::testing::TestWithParam<Distribution> {};
+// The routes are taken a set at a time: the public entry points (null), then each kernel's
+// own, each kernel in an instance of its own that is skipped, with the reason, where the
+// kernel cannot run.
+std::vector<const kernels::Kernel *> routeSets() {
+  std::vector<const kernels::Kernel *> sets = {nullptr};
+  sets.insert(sets.end(), std::begin(kernels::kKernels), std::end(kernels::kKernels));
+  return sets;
+}
+
+std::string routeSetName(const kernels::Kernel *kernel) { return kernel == nullptr ? "entry_points" : kernel->name; }
+
+void skipUnlessRuns(const kernels::Kernel *kernel) {
+  if (kernel != nullptr) BLOCKDCT_SKIP_UNLESS_RUNS(*kernel);
+}
+
+using DistributionAndRoutes = std::tuple<Distribution, const kernels::Kernel *>;
+
+class ForwardReference : public ::testing::TestWithParam<DistributionAndRoutes> {
+ protected:
+  void SetUp() override { skipUnlessRuns(std::get<1>(GetParam())); }
+};
+class InverseReference : public ::testing::TestWithParam<DistributionAndRoutes> {
+ protected:
+  void SetUp() override { skipUnlessRuns(std::get<1>(GetParam())); }
+};
 
 TEST_P(ForwardReference, EveryRouteGivesTheModelsBits) {
-  const Distribution &d = GetParam();
+  const Distribution &d = std::get<0>(GetParam());
   Rng rng(std::hash<std::string>{}(d.name) & 0xffffffffu);
-  const std::vector<ForwardRoute> routes = forwardRoutes();
+  const std::vector<ForwardRoute> routes = forwardRoutes(std::get<1>(GetParam()));
   std::vector<bool> failed(routes.size());
   for (std::size_t done = 0; done < kBlocks; done += kChunk) {
     const std::vector<double> in = makeBlocks(rng, d.block, kChunk);
@@ -88,9 +115,9 @@ TEST_P(ForwardReference, EveryRouteGivesTheModelsBits) {
 }
 
 TEST_P(InverseReference, EveryRouteGivesTheModelsBits) {
-  const Distribution &d = GetParam();
+  const Distribution &d = std::get<0>(GetParam());
   Rng rng(std::hash<std::string>{}(d.name) & 0xffffffffu);
-  const std::vector<InverseRoute> routes = inverseRoutes();
+  const std::vector<InverseRoute> routes = inverseRoutes(std::get<1>(GetParam()));
   std::vector<bool> failed(routes.size());
   for (std::size_t done = 0; done < kBlocks; done += kChunk) {
     const std::vector<double> coef = makeBlocks(rng, d.block, kChunk);
@@ -125,10 +152,29 @@ TEST_P(InverseReference, EveryRouteGivesTheModelsBits) {
   }
 }
 
-std::string nameOf(const ::testing::TestParamInfo<Distribution> &info) { return info.param.name; }
+// Named <distribution>_<route set>, e.g. codec_sparse_avx512.
+std::string nameOf(const ::testing::TestParamInfo<DistributionAndRoutes> &info) {
+  return std::string(std::get<0>(info.param).name) + "_" + routeSetName(std::get<1>(info.param));
+}
 
-INSTANTIATE_TEST_SUITE_P(Distributions, ForwardReference, ::testing::ValuesIn(kForward), nameOf);
-INSTANTIATE_TEST_SUITE_P(Distributions, InverseReference, ::testing::ValuesIn(kInverse), nameOf);
+INSTANTIATE_TEST_SUITE_P(Distributions, ForwardReference,
+                         ::testing::Combine(::testing::ValuesIn(kForward), ::testing::ValuesIn(routeSets())), nameOf);
+INSTANTIATE_TEST_SUITE_P(Distributions, InverseReference,
+                         ::testing::Combine(::testing::ValuesIn(kInverse), ::testing::ValuesIn(routeSets())), nameOf);
+
+// The tests of every route, a route set in each instance.
+class EveryRoute : public ::testing::TestWithParam<const kernels::Kernel *> {
+ protected:
+  void SetUp() override { skipUnlessRuns(GetParam()); }
+  std::vector<ForwardRoute> forwardRoutes() const { return testing::forwardRoutes(GetParam()); }
+  std::vector<InverseRoute> inverseRoutes() const { return testing::inverseRoutes(GetParam()); }
+};
+
+std::string routeSetNameOf(const ::testing::TestParamInfo<const kernels::Kernel *> &param) {
+  return routeSetName(param.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, EveryRoute, ::testing::ValuesIn(routeSets()), routeSetNameOf);
 
 // A route's output placed `shift` doubles (0..7) past a 64-byte boundary, between
 // canaries that no route may write: the kernels store by whole cache lines where they can,
@@ -162,7 +208,7 @@ class Framed {
 
 // Every count of blocks from 1 to 17, its output at every 8-byte offset within a cache
 // line: every route gives the model's bits and writes nothing outside its blocks.
-TEST(EveryRoute, AnyCountAtAnyOffsetWritesItsBlocksAlone) {
+TEST_P(EveryRoute, AnyCountAtAnyOffsetWritesItsBlocksAlone) {
   constexpr std::size_t kMost = 17;
   Rng rng(29);
   const std::vector<double> in = makeBlocks(rng, kForward[0].block, kMost);
@@ -194,12 +240,10 @@ TEST(EveryRoute, AnyCountAtAnyOffsetWritesItsBlocksAlone) {
     }
 }
 
-// Batches as large as the kernels write past the caches (the AVX2 kernel from 131,072
-// blocks on, the AVX-512 one from 32,768), an odd
-// count, out of place at offsets within a cache line and in place: every route still
+// Batches as large as every kernel writes past the caches, an odd count, out of place at offsets within a cache line and in place: every route still
 // gives the model's bits, and writes nothing outside its blocks.
-TEST(EveryRoute, LargeBatchesGiveTheModelsBits) {
-  constexpr std::size_t kLarge = 131072 + 3;
+TEST_P(EveryRoute, LargeBatchesGiveTheModelsBits) {
+  constexpr std::size_t kLarge = std::max(kernels::kAvx2StreamingBlocks, kernels::kAvx512StreamingBlocks) + 3;
   const std::size_t shifts[] = {0, 1, 7};
   Rng rng(17);
   const std::vector<double> in = makeBlocks(rng, kForward[0].block, kLarge);
@@ -241,7 +285,7 @@ TEST(EveryRoute, LargeBatchesGiveTheModelsBits) {
 }
 
 // No blocks: nothing is read or written.
-TEST(EveryRoute, NoBlocksWriteNothing) {
+TEST_P(EveryRoute, NoBlocksWriteNothing) {
   const Values table = filled(1);
   for (const ForwardRoute &route : forwardRoutes()) {
     double untouched = 7;

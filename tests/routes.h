@@ -1,6 +1,7 @@
 // Every way into each transform: the single-block and batch entry points, the row-major
 // batch entry points, and each kernel that this build and processor can run in both
-// orders, all called as a batch of `count` blocks.
+// orders, all called as a batch of `count` blocks. forwardRoutes(kernel) and
+// inverseRoutes(kernel) give one kernel's routes alone, or, for null, the entry points'.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +42,11 @@ Blocks inOrder(Order order, Blocks blocks) {
   return blocks;
 }
 
-inline std::vector<ForwardRoute> forwardRoutes() {
-  std::vector<ForwardRoute> routes = {
+inline std::vector<ForwardRoute> forwardRoutes(const kernels::Kernel *kernel) {
+  if (kernel != nullptr)
+    return {{std::string("kernel ") + kernel->name, kernel->fdctBlocks},
+            {std::string("kernel ") + kernel->name + " row-major", kernel->fdctBlocksRowMajor, Order::RowMajor}};
+  return {
       {"fdctBlock", [](double *out, const double *in, std::size_t n) {
          for (std::size_t b = 0; b < n; ++b) fdctBlock(out + kBlockValues * b, in + kBlockValues * b);
        }},
@@ -50,17 +54,21 @@ inline std::vector<ForwardRoute> forwardRoutes() {
       {"fdctBlocksRowMajor", [](double *out, const double *in, std::size_t n) { fdctBlocksRowMajor(out, in, n); },
        Order::RowMajor},
   };
+}
+
+inline std::vector<ForwardRoute> forwardRoutes() {
+  std::vector<ForwardRoute> routes = forwardRoutes(nullptr);
   for (const kernels::Kernel *kernel : kernels::kKernels)
-    if (kernels::available(*kernel)) {
-      routes.push_back({std::string("kernel ") + kernel->name, kernel->fdctBlocks});
-      routes.push_back({std::string("kernel ") + kernel->name + " row-major", kernel->fdctBlocksRowMajor,
-                        Order::RowMajor});
-    }
+    if (kernels::available(*kernel))
+      for (ForwardRoute &route : forwardRoutes(kernel)) routes.push_back(std::move(route));
   return routes;
 }
 
-inline std::vector<InverseRoute> inverseRoutes() {
-  std::vector<InverseRoute> routes = {
+inline std::vector<InverseRoute> inverseRoutes(const kernels::Kernel *kernel) {
+  if (kernel != nullptr)
+    return {{std::string("kernel ") + kernel->name, kernel->idctBlocks},
+            {std::string("kernel ") + kernel->name + " row-major", kernel->idctBlocksRowMajor, Order::RowMajor}};
+  return {
       {"idctBlock", [](double *out, const double *coef, const double *table, std::size_t n) {
          for (std::size_t b = 0; b < n; ++b) idctBlock(out + kBlockValues * b, coef + kBlockValues * b, table);
        }},
@@ -72,12 +80,13 @@ inline std::vector<InverseRoute> inverseRoutes() {
        },
        Order::RowMajor},
   };
+}
+
+inline std::vector<InverseRoute> inverseRoutes() {
+  std::vector<InverseRoute> routes = inverseRoutes(nullptr);
   for (const kernels::Kernel *kernel : kernels::kKernels)
-    if (kernels::available(*kernel)) {
-      routes.push_back({std::string("kernel ") + kernel->name, kernel->idctBlocks});
-      routes.push_back({std::string("kernel ") + kernel->name + " row-major", kernel->idctBlocksRowMajor,
-                        Order::RowMajor});
-    }
+    if (kernels::available(*kernel))
+      for (InverseRoute &route : inverseRoutes(kernel)) routes.push_back(std::move(route));
   return routes;
 }
 

@@ -28,8 +28,13 @@
 
 namespace blockdct::kernels {
 
+// The batch sizes from which each x86 kernel's forward transform streams its output past
+// the caches (the reason is given where each kernel uses it).
+inline constexpr std::size_t kAvx2StreamingBlocks = 131072;
+inline constexpr std::size_t kAvx512StreamingBlocks = 32768;
+
 struct Kernel {
-  // The kernel's name: "portable", "avx2".
+  // The kernel's name: "portable", "avx2", "avx512".
   const char *name;
   // True when this processor can run the kernel; null when the build leaves it out. A
   // check that compiles everywhere, never a function that may use the kernel's

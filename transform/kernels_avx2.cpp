@@ -192,7 +192,7 @@ BLOCKDCT_INLINE void overlapBlocks(std::size_t count, First first, Second second
 // the inverse, bound by computation there, keeps plain stores (measured again with a
 // prefetch four blocks ahead: 32.0 against 32.6 sparse, 30.0 against 28.3 dense; the
 // prefetch alone, without streaming, lost 10%).
-constexpr std::size_t kStreamingBlocks = 131072;
+constexpr std::size_t kStreamingBlocks = kAvx2StreamingBlocks;
 constexpr std::size_t kPrefetchBlocks = 4;
 
 BLOCKDCT_INLINE void prefetchBlock(const void *block) {

@@ -257,7 +257,7 @@ class Writer<true> {
 // ahead, the column-major inverse at 262,144 blocks took 24.9 to 25.9 in some runs, as the
 // stacks happened to lie in memory; 8 ahead, 18.3 to 18.6 in every run; 16 ahead, the
 // forward transform was slower (18.9 to 20.3 against 18.3 to 18.7).
-constexpr std::size_t kStreamingBlocks = 32768;
+constexpr std::size_t kStreamingBlocks = kAvx512StreamingBlocks;
 constexpr std::size_t kPrefetchBlocks = 8;
 
 bool streams(const double *out, std::size_t count) {
