@@ -29,6 +29,9 @@ QUIETLY := tools/quietly.sh
 PYTHON := /usr/bin/python3
 PYBUILD := $(BUILD)/python
 PYENV := env PIP_DISABLE_PIP_VERSION_CHECK=1 PYTHONDONTWRITEBYTECODE=1 CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS)
+# pytest, with a timeout for each test: one that hangs ends the run, printing every thread's
+# stack, as ctest's timeout fails a test (cmake/TestTimeouts.cmake).
+PYTEST := -m pytest -p no:cacheprovider -q -rs --timeout=600 --timeout-method=thread
 
 # configure/compile TREE, FLAGS: the build's own output goes to TREE/*.log, shown on failure.
 configure = $(QUIETLY) $(1)/configure.log cmake -S . -B $(1) -DBLOCKDCT_WERROR=ON $(2) $(CMAKE_FLAGS)
@@ -55,7 +58,7 @@ test: test-intro portable threads clang-checks sanitize cross test-python docs t
 test-intro:
 	@echo "make test: the portable-kernel, ThreadSanitizer, clang and g++ sanitizer suites,"
 	@echo "then i386, win64 (Wine) and arm64 (qemu), the Python package and its suite, the"
-	@echo "documentation site, then the release suite with Octave and Scilab. About 9 minutes"
+	@echo "documentation site, then the release suite with Octave and Scilab. About 25 minutes"
 	@echo "on 15 cores, longer on fewer, plus a few for the packages the first time."
 	@$(DEPS) test cross python docs
 
@@ -74,11 +77,17 @@ clang-checks:
 	@CXX=clang++ $(call suite,build-clang,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON -DBLOCKDCT_BENCH=OFF \
 	  -DBLOCKDCT_OCTAVE_TESTS=OFF -DBLOCKDCT_FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-# Both transforms on several threads at once, under ThreadSanitizer.
+# Both transforms on several threads at once, under ThreadSanitizer (clang++); then the
+# Python suite's thread tests under it, with the extension built by g++, whose runtime the
+# interpreter preloads (python/CMakeLists.txt).
 threads:
-	@$(DEPS) test
+	@$(DEPS) test python
 	@CXX=clang++ $(call suite,build-tsan,-DBLOCKDCT_TSAN=ON -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@CXX=g++ $(call configure,build-tsan-python,-DBLOCKDCT_TSAN=ON -DBLOCKDCT_PYTHON=ON -DBLOCKDCT_OCTAVE=OFF \
+	  -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@$(QUIETLY) build-tsan-python/compile.log cmake --build build-tsan-python -j $(JOBS) --target python_package
+	@echo "== build-tsan-python" && cd build-tsan-python && $(CTEST) -R '^python_threads$$'
 
 # The build that has only the portable kernel.
 portable:
@@ -126,10 +135,10 @@ test-python: python
 	    venv/bin/python -m pip install --no-index --no-build-isolation blockdct-*.tar.gz) && \
 	  echo "== the Python suite, on the sdist installed into a fresh environment in $$tmp" && \
 	  cd "$$tmp" && $(PYENV) BLOCKDCT_FIXTURE_DIR=$(CURDIR)/build-python/python-fixture BLOCKDCT_SOURCE_DIR=$(CURDIR) \
-	    venv/bin/python -m pytest -p no:cacheprovider -q -rs $(CURDIR)/python/tests
+	    venv/bin/python $(PYTEST) $(CURDIR)/python/tests
 	@echo "== the Python package's other ways in, and its failures"
 	@cd $(PYBUILD) && $(PYENV) BLOCKDCT_SOURCE_DIR=$(CURDIR) \
-	  $(PYTHON) -m pytest -p no:cacheprovider -q -rs $(CURDIR)/tests/python_install
+	  $(PYTHON) $(PYTEST) $(CURDIR)/tests/python_install
 
 # The documentation site, from docs/, with Sphinx: warnings are errors. Its test opens the
 # built pages in headless Chromium, and checks every path and target the docs name.
@@ -140,7 +149,7 @@ docs: python
 	  -b html -d $(BUILD)/docs/doctrees docs $(BUILD)/docs/html
 	@echo "Built $(BUILD)/docs/html/index.html"
 	@cd $(BUILD) && $(PYENV) BLOCKDCT_SOURCE_DIR=$(CURDIR) BLOCKDCT_SITE=$(CURDIR)/$(BUILD)/docs/html \
-	  $(CURDIR)/$(PYBUILD)/venv/bin/python -m pytest -p no:cacheprovider -q -rs $(CURDIR)/tests/docs
+	  $(CURDIR)/$(PYBUILD)/venv/bin/python $(PYTEST) $(CURDIR)/tests/docs
 
 # The fuzz targets alone, in a clang tree of their own; the runs and corpus sizes close it.
 fuzz:

@@ -1,7 +1,8 @@
 # What the library and the plug-ins are built from, stated once. Every build reads this
-# file: CMake (cmake/BuildFacts.cmake), the Octave package's Makefile, blockdct_build for
-# MATLAB and Octave, and the README's build by hand; tests/build_facts_test.sh fails when
-# one of them says otherwise. Paths are relative to the repository root; each value is a
+# file: CMake (cmake/BuildFacts.cmake), the Octave package's Makefile and blockdct_build for
+# MATLAB and Octave. The MATLAB page's build by hand (docs/matlab.md) cannot read it, and
+# tests/build_facts_test.sh fails when that page or a build says otherwise. Paths are
+# relative to the repository root; each value is a
 # space-separated list on one line.
 
 # The host-free library: the kernels, one file each, the dispatch and the public entry

@@ -27,3 +27,6 @@ html_theme = "alabaster"
 html_title = f"blockdct {release}"
 html_show_sourcelink = False
 html_theme_options = {"nosidebar": False, "description": "Bit-exact fixed-point 8x8 DCT and IDCT"}
+# The site's own style sheet (docs/_static), after the theme's: code blocks wrap their lines.
+html_static_path = ["_static"]
+html_css_files = ["code_blocks.css"]

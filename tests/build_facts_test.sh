@@ -40,7 +40,8 @@ check $? "no recipe names a source, an instruction set's flag or the language it
 # Plug-in names. The builds and the C++ that calls every plug-in derive their lists from
 # GATEWAYS (CMake's BLOCKDCT_GATEWAYS, and the gateway_names.h it writes): no recipe line
 # names two plug-ins itself. The lists that cannot be derived name every plug-in: the
-# package's INDEX, blockdct_build's help, and the tests that hold a case for each.
+# package's INDEX, blockdct_build's help, the toolbox's Contents.m (help blockdct), and the
+# tests that hold a case for each.
 pattern=$(echo $gateways | tr ' ' '|')
 lists=$(git ls-files '*CMakeLists.txt' '*.cmake' '*Makefile' '*.mk' 'tools/*' 'plugins/scilab/*' \
         | grep -v '^build_facts.mk$' | xargs grep -nwE "$pattern" | grep -v ':[0-9]*: *[#%/]' \
@@ -54,13 +55,14 @@ for g in $gateways; do
   grep -qx " $g" packaging/INDEX || unnamed="$unnamed packaging/INDEX:$g"
   upper=$(echo "$g" | tr '[:lower:]' '[:upper:]')
   sed -n '/^%/p' toolbox/blockdct_build.m | grep -qw "$upper" || unnamed="$unnamed toolbox/blockdct_build.m:$upper"
+  grep -qE "^% +$g +- " toolbox/Contents.m || unnamed="$unnamed toolbox/Contents.m:$g"
   for f in tests/octave/counts_test.m tests/octave/sweep_test.m tests/scilab/scilab_test.sce \
            tests/host/load_plugins_win.cpp tests/gateway_test.cpp tests/fuzz/fuzz_gateways.cpp; do
     grep -qE "[\"']$g[\"']" "$f" || unnamed="$unnamed $f:$g"
   done
 done
 [ -z "$unnamed" ]
-check $? "the package index, blockdct_build's help and each per-plug-in test name every plug-in${unnamed:+:$unnamed}"
+check $? "the package index, blockdct_build's help, Contents.m and each per-plug-in test name every plug-in${unnamed:+:$unnamed}"
 
 # The MATLAB page's build by hand: the library's sources and the codec's, its include
 # folders, the language flag, and the gateways.

@@ -8,8 +8,9 @@
 #   cross   the i386, win64 and arm64 compilers, and Wine and qemu to run what they build
 #   bench   build, and Google Benchmark
 #   scilab  build, and Scilab with its MEX headers
-#   python  the Python package: its headers, NumPy, pybind11, pip, venv, build, wheel, pytest,
-#           Dask and Dask distributed, and pypng for the dataset example's PNG files
+#   python  the Python package: its headers, NumPy, pybind11, pip, venv, build, wheel, pytest
+#           with its timeout plugin, mypy, Dask and Dask distributed, and pypng for the
+#           dataset example's PNG files
 #   docs    python, and the documentation site: Sphinx, MyST, numpydoc, and Chromium to show it
 set -euo pipefail
 
@@ -24,8 +25,8 @@ cross=(googletest g++-12-multilib g++-mingw-w64-x86-64-posix g++-aarch64-linux-g
        wine wine64 qemu-user-static)
 bench=("${build[@]}" libbenchmark-dev)
 python=(cmake g++ make python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pip python3-venv
-        python3-build python3-wheel python3-setuptools python3-pytest python3-dask python3-distributed
-        python3-png git)
+        python3-build python3-wheel python3-setuptools python3-pytest python3-pytest-timeout python3-dask python3-distributed
+        python3-png python3-mypy git)
 docs=("${python[@]}" python3-sphinx python3-myst-parser python3-numpydoc chromium)
 
 wanted=()

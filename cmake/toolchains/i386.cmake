@@ -10,7 +10,10 @@ set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_C_FLAGS_INIT "-m32 -idirafter /usr/include/x86_64-linux-gnu")
 set(CMAKE_CXX_FLAGS_INIT "-m32 -idirafter /usr/include/x86_64-linux-gnu")
-set(CMAKE_EXE_LINKER_FLAGS_INIT -m32)
+# The programs are linked statically, as the arm64 target's are (see arm64.cmake): what
+# runs is the 32-bit runtime they were linked with, whichever 32-bit libraries (lib32* or
+# multiarch :i386) the machine also has.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32 -static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT -m32)
 set(CMAKE_MODULE_LINKER_FLAGS_INIT -m32)
 # Packages are looked for among the 32-bit libraries only.

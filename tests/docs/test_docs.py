@@ -1,11 +1,13 @@
 """The documentation: the site that make docs built, as headless Chromium shows it, lists
-every public function of the package and of blockdct.dask; and every file, folder and make target that the
-pages name exists.
+every public function of the package and of blockdct.dask, and shows every code line within
+its column on a wide screen and a narrow one; a line of text comes between any two code
+blocks of a page; and every file, folder and make target that the pages name exists.
 
 Run by make docs with make python's interpreter, which imports the package.
 BLOCKDCT_SOURCE_DIR names the project's root, BLOCKDCT_SITE the built site; CHROMIUM may
 name the browser, which is otherwise chromium on PATH."""
 
+import html
 import os
 import pathlib
 import re
@@ -27,8 +29,8 @@ def chromium():
     return found
 
 
-def rendered(page):
-    """The page's document as the browser built it, scripts run."""
+def rendered(page, options=()):
+    """The page's document as the browser built it, scripts run; OPTIONS go to chromium."""
     with tempfile.TemporaryDirectory() as profile:
         command = [chromium(), "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -36,9 +38,61 @@ def rendered(page):
         # Chromium's sandbox refuses to run as root.
         if os.geteuid() == 0:
             command.append("--no-sandbox")
-        done = subprocess.run(command + ["--dump-dom", page.as_uri()], capture_output=True, text=True, timeout=120)
+        done = subprocess.run(command + list(options) + ["--dump-dom", page.as_uri()], capture_output=True,
+                              text=True, timeout=120)
     assert done.returncode == 0 and "</html>" in done.stdout, f"chromium could not show {page}:\n{done.stderr[-2000:]}"
     return done.stdout
+
+
+# Marks, for each code block of a page, how wide its content is against its box.
+MEASURE = """<script>window.addEventListener("load", () => {
+  const rows = [...document.querySelectorAll("div.body pre")].map((pre) =>
+    `${pre.scrollWidth} ${pre.clientWidth} ` +
+    pre.textContent.split("\\n").reduce((a, b) => (b.length > a.length ? b : a)).slice(0, 60));
+  const out = document.createElement("pre");
+  out.id = "measured";
+  out.textContent = rows.join("\\n");
+  document.body.appendChild(out);
+});</script>"""
+
+
+def measured(page, width):
+    """Each code block of the built page, shown in a window WIDTH pixels wide, as (content's
+    width, box's width, the start of its longest line). The page is copied into a folder of
+    its own, with the site as its base and the measuring script added."""
+    text = page.read_text(encoding="utf-8")
+    text = text.replace("<head>", f'<head><base href="{page.parent.as_uri()}/">', 1)
+    text = text.replace("</body>", MEASURE + "</body>", 1)
+    with tempfile.TemporaryDirectory() as folder:
+        copy = pathlib.Path(folder) / page.name
+        copy.write_text(text, encoding="utf-8")
+        dom = rendered(copy, [f"--window-size={width},900", "--hide-scrollbars"])
+    found = re.search(r'<pre id="measured">(.*?)</pre>', dom, re.S)
+    assert found, f"the measuring script ran on {page.name}"
+    rows = [(html.unescape(line).split(" ", 2) + [""])[:3] for line in found.group(1).splitlines() if line]
+    return [(int(content), int(box), first) for content, box, first in rows]
+
+
+@pytest.mark.parametrize("width", [1280, 480])
+def test_every_code_line_shows_in_its_column(width):
+    site = pathlib.Path(os.environ.get("BLOCKDCT_SITE", ROOT / "build" / "docs" / "html"))
+    cut = []
+    for page in sorted(site.glob("*.html")):
+        cut += [f"{page.name}: {first!r} is {content}px in a box of {box}px"
+                for content, box, first in measured(page, width) if content > box]
+    assert cut == [], f"code blocks wider than their box at {width}px:\n" + "\n".join(cut)
+
+
+def test_no_two_code_blocks_of_a_page_sit_back_to_back():
+    """A reader sees which host each block is for: a line of text comes between two."""
+    joined = []
+    for page in PAGES:
+        path = ROOT / page
+        if path.exists():
+            blocks = list(re.finditer(r"^```(\w*)\n.*?^```$", path.read_text(encoding="utf-8"), re.S | re.M))
+            joined += [f"{page}: the {b.group(1) or 'plain'} block right after the {a.group(1) or 'plain'} one"
+                       for a, b in zip(blocks, blocks[1:]) if not a.string[a.end():b.start()].strip()]
+    assert joined == [], f"code blocks with no text between them: {joined}"
 
 
 def test_the_site_lists_every_public_function():
