@@ -17,7 +17,9 @@ CODEC_SOURCES := transform/codec.cpp
 
 # The plug-ins: plugins/<name>.cpp, with its help in plugins/<name>.m.
 GATEWAYS := DCT IDCT blockdct_encode blockdct_decode
-INCLUDE_DIRS := transform plugins
+# The plug-ins' include folders, one per layer from the bottom: the library, the front ends'
+# sentences (messages/, headers only) and the gateways' shared checks.
+INCLUDE_DIRS := transform messages plugins
 
 # The Python extension module blockdct._ext (python/CMakeLists.txt), built on the library.
 PYTHON_SOURCES := python/src/arrays.cpp python/src/transforms.cpp python/src/codec.cpp python/src/module.cpp

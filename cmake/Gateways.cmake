@@ -1,3 +1,8 @@
+# The front ends' sentences (messages/), headers only: blockmessages, for the Python
+# extension and any C++ that reads them; the gateways take the folder from INCLUDE_DIRS.
+add_library(blockmessages INTERFACE)
+target_include_directories(blockmessages INTERFACE ${PROJECT_SOURCE_DIR}/messages)
+
 # blockdct_add_gateway(<target> <gateway> HOST <host> [DIR <dir>] [ZERO_FILLED])
 #
 # Builds a gateway, with the library, for one host. The MEX hosts' gateway is

@@ -14,6 +14,7 @@
 
 #include "block_transform.h"
 #include "codec.h"
+#include "messages.h"
 #include "mex.h"
 #include "rules.h"
 
@@ -54,10 +55,10 @@ inline mxArray *createNumeric(mxClassID id, std::size_t ndims, const mwSize *dim
 #endif
 }
 
-
-// The sentences and the argument rules are the library's (rules.h), shared with the
-// Python extension; what is here is how a MEX host's arrays are read.
-using namespace rules::mex;
+// The sentences are the plug-ins' own (messages/plugin_refusals.def) and the argument rules
+// the library's (rules.h), shared with the Python extension; what is here is how a MEX
+// host's arrays are read.
+using namespace messages::mex;
 
 // The one error path: the host shows the sentence and abandons the call. Its identifier
 // is blockdct:<plugin>:<mnemonic>, which MATLAB's err.identifier and Octave's lasterror
@@ -106,8 +107,7 @@ inline const char *countBlocks(const mxArray *a, std::size_t *blocks) {
 
 // Only real, full numeric or logical arrays carry values that can be read as doubles.
 inline const char *checkRealNumeric(const mxArray *a) {
-  if (!(mxIsNumeric(a) || mxIsLogical(a)) || mxIsComplex(a) || mxIsSparse(a))
-    return kNotRealNumeric;
+  if (!(mxIsNumeric(a) || mxIsLogical(a)) || mxIsComplex(a) || mxIsSparse(a)) return kNotRealNumeric;
   return nullptr;
 }
 

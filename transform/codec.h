@@ -15,11 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace blockdct {
+#include "block.h"
 
-namespace kernels {
-struct Kernel;
-}
+namespace blockdct {
 
 // An 8-bit image of height x width samples in `channels` planes: sample (y, x) of plane
 // ch is at y * rowStep + x * colStep + ch * channelStep elements from the first.
@@ -36,9 +34,6 @@ struct ImageLayout {
 struct StackLayout {
   std::ptrdiff_t blockRowStep, blockColStep, channelStep, rowStep, colStep;
 };
-
-// The number of 8-sample tiles along `samples` samples: ceil(samples / 8).
-inline std::size_t tilesAlong(std::size_t samples) { return samples / 8 + (samples % 8 != 0); }
 
 // The hosts' own contiguous layouts. Only the layout of an array that can be addressed
 // is ever walked; for any other (a size the gateways refuse, or one with no elements,
@@ -67,24 +62,15 @@ StackLayout rowMajorStack(std::size_t height, std::size_t width, std::size_t cha
 // `tables` holds `tableCount` tables of 64 doubles each, one after another, in Block
 // order. tableCount is 1, one table for every plane, or layout.channels, table ch for
 // plane ch.
-void encodeImage(std::int16_t *coef, const StackLayout &stack, const std::uint8_t *image,
-                 const ImageLayout &layout, const double *tables, std::size_t tableCount);
+void encodeImage(std::int16_t *coef, const StackLayout &stack, const std::uint8_t *image, const ImageLayout &layout,
+                 const double *tables, std::size_t tableCount);
 
 // Decodes the stack `coef` into every plane of `image`: each block, as doubles, through
 // idctBlock with its plane's table (as for encodeImage), cropped to the image. The
 // inverse transform's samples are whole numbers 0..255, stored as they are.
-void decodeImage(std::uint8_t *image, const ImageLayout &layout, const std::int16_t *coef,
-                 const StackLayout &stack, const double *tables, std::size_t tableCount);
+void decodeImage(std::uint8_t *image, const ImageLayout &layout, const std::int16_t *coef, const StackLayout &stack,
+                 const double *tables, std::size_t tableCount);
 void decodeImage(std::uint8_t *image, const ImageLayout &layout, const double *coef, const StackLayout &stack,
                  const double *tables, std::size_t tableCount);
-
-// The same on a given kernel, which must be available (dispatch.h); the entry points above
-// take the best one.
-void encodeImage(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack,
-                 const std::uint8_t *image, const ImageLayout &layout, const double *tables, std::size_t tableCount);
-void decodeImage(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout,
-                 const std::int16_t *coef, const StackLayout &stack, const double *tables, std::size_t tableCount);
-void decodeImage(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout, const double *coef,
-                 const StackLayout &stack, const double *tables, std::size_t tableCount);
 
 }  // namespace blockdct
