@@ -1,10 +1,11 @@
 function blockdct_build(outdir)
 %BLOCKDCT_BUILD  Build the plug-ins with the host's own mex command.
 %
-%   BLOCKDCT_BUILD(OUTDIR) compiles DCT, IDCT, BLOCKDCT_ENCODE and BLOCKDCT_DECODE
-%   from this source tree into OUTDIR, with their help files beside them, for MATLAB
-%   on any platform or for an Octave without CMake. BLOCKDCT_BUILD with no argument builds into build/mex, a folder
-%   of its own, and says where. The sources and flags are those of build_facts.mk.
+%   BLOCKDCT_BUILD(OUTDIR) compiles every plug-in of this source tree (DCT, IDCT and
+%   the others that GATEWAYS in build_facts.mk names) into OUTDIR, with their help
+%   files beside them, for MATLAB on any platform or for an Octave without CMake.
+%   BLOCKDCT_BUILD with no argument builds into build/mex, a folder of its own, and
+%   says where. The sources and flags are those of build_facts.mk.
 %   A C++17 compiler is needed. Afterwards: addpath(OUTDIR).
 %
 %   The language flag follows the compiler that mex is set up with: /std:c++17 for

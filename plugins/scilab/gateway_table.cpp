@@ -28,8 +28,9 @@ int scilabGateway(int nlhs, int *plhs[], int nrhs, int *prhs[]) {
 }  // namespace
 
 extern "C" int libblockdct(wchar_t *name) {
-#define REGISTER_GATEWAY(gateway) \
-  if (std::wcscmp(name, L## #gateway) == 0) addMexFunction(L## #gateway, &scilabGateway<mex_##gateway>, L"libblockdct");
+#define REGISTER_GATEWAY(gateway)           \
+  if (std::wcscmp(name, L## #gateway) == 0) \
+    addMexFunction(L## #gateway, &scilabGateway<mex_##gateway>, L"libblockdct");
   BLOCKDCT_FOR_EACH_GATEWAY(REGISTER_GATEWAY)
 #undef REGISTER_GATEWAY
   return 1;

@@ -1,8 +1,10 @@
 // Every gateway through the stand-in host with arbitrary argument counts, output counts,
-// classes, dimensions and values. A model of each plug-in's argument rules, written apart
-// from the gateways, says what each call must do: a refusal with its one sentence and its
-// identifier and no output, or exactly the library's result on the converted inputs, in
-// the expected shape. A difference is printed, with the call, before the target aborts.
+// classes, dimensions and values. Each plug-in's contract (plugins/contracts.def) gives its
+// counts, and a model of its argument rules, written apart from the gateways, says what
+// each call must do: a refusal with its one sentence and its identifier and no output, or
+// exactly the library's result on the converted inputs, in the expected shape. A plug-in
+// with no model here is held to its counts, and to one refusal of the plug-ins' sentences
+// or one result. A difference is printed, with the call, before the target aborts.
 // Built against both stand-ins, the 64-bit and the 32-bit int mwSize.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -19,6 +21,7 @@
 
 #include "block_transform.h"
 #include "codec.h"
+#include "contracts.h"
 #include "gateway_names.h"
 #include "standin_host.h"
 
@@ -43,49 +46,12 @@ const Plugin kPlugins[] = {BLOCKDCT_FOR_EACH_GATEWAY(PLUGIN_ENTRY)};
 constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
 constexpr std::size_t kLimit = SIZE_MAX / (64 * sizeof(double));
 
-constexpr char kOneOutput[] = "Only one output argument allowed.";
-constexpr char kNotRealNumeric[] = "Input argument must be a real, full numeric array.";
-constexpr char kTooLarge[] = "Input argument is too large.";
+// Every refusal's sentence by its name (kOneOutput, kTableShape, ...), and the stand-in
+// host's own report, which has no identifier.
+#define BLOCKDCT_REFUSAL(name, mnemonic, sentence) using contracts::k##name;
+#include "plugin_refusals.def"
+#undef BLOCKDCT_REFUSAL
 constexpr char kOutOfMemory[] = "Out of memory.";
-constexpr char kTableShape[] = "Quantisation table must be an 8 by 8 array.";
-constexpr char kTableValues[] = "Quantisation table entries must be whole numbers from 1 to 65535.";
-constexpr char kTableCount[] =
-    "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the image's C channels.";
-constexpr char kNotUint8[] =
-    "Image must be of class uint8: convert it with im2uint8, or with uint8 if its values are 0..255.";
-constexpr char kBadImage[] = "Image must be a real H by W or H by W by C array.";
-constexpr char kBadSize[] = "Image size must be [H W] or [H W C], in whole numbers.";
-constexpr char kBadStack[] =
-    "Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].";
-constexpr char kStackTableCount[] =
-    "Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the stack's C channels.";
-
-// Each refusal's identifier is blockdct:<plug-in>:<mnemonic>; the host's own report has none.
-const char *mnemonicOf(const std::string &sentence) {
-  static const std::pair<const char *, const char *> kMnemonics[] = {
-      {"Only one input argument allowed.", "nargin"},
-      {"Two input arguments allowed.", "nargin"},
-      {"Three input arguments allowed.", "nargin"},
-      {kOneOutput, "nargout"},
-      {"Input argument must be an 8 by 8 array.", "blockShape"},
-      {"Input argument must be 8 by 8 array.", "blockShape"},
-      {kNotRealNumeric, "notRealNumeric"},
-      {"Quantisation table must be a real, full numeric array.", "tableNotRealNumeric"},
-      {"Quantisation table must have at least 64 values.", "shortTable"},
-      {kTooLarge, "tooLarge"},
-      {kTableShape, "tableShape"},
-      {kTableValues, "tableValues"},
-      {kTableCount, "tableCount"},
-      {kStackTableCount, "tableCount"},
-      {kNotUint8, "notUint8Image"},
-      {kBadImage, "badImage"},
-      {kBadSize, "badSize"},
-      {kBadStack, "badStack"},
-  };
-  for (const auto &m : kMnemonics)
-    if (sentence == m.first) return m.second;
-  return nullptr;
-}
 
 // The call under test, as a failure reports it.
 std::string callUnderTest;
@@ -120,9 +86,10 @@ struct Arg {
   std::vector<mwSize> dims;  // as the host reports them: at least two
 };
 
-constexpr mwSize kHugeDims[] = {static_cast<mwSize>(std::min<std::uintmax_t>(std::uintmax_t{1} << 31, std::numeric_limits<mwSize>::max())), mwSize{1} << (std::numeric_limits<mwSize>::digits - 12),
-                                mwSize{1} << (std::numeric_limits<mwSize>::digits - 2),
-                                std::numeric_limits<mwSize>::max()};
+constexpr mwSize kHugeDims[] = {
+    static_cast<mwSize>(std::min<std::uintmax_t>(std::uintmax_t{1} << 31, std::numeric_limits<mwSize>::max())),
+    mwSize{1} << (std::numeric_limits<mwSize>::digits - 12), mwSize{1} << (std::numeric_limits<mwSize>::digits - 2),
+    std::numeric_limits<mwSize>::max()};
 
 mwSize pickDim(FuzzedDataProvider &in) {
   static const mwSize kDims[] = {0, 1, 2, 3, 7, 8, 8, 8, 9, 16, 17, 63, 64, 65};
@@ -163,7 +130,8 @@ struct Hint {
 double pickValue(FuzzedDataProvider &in, Values kind) {
   switch (kind) {
     case Values::Small: return in.ConsumeIntegralInRange<int>(0, 127);
-    case Values::Table: return in.ConsumeIntegralInRange<int>(0, 10) == 0 ? 0.0 : in.ConsumeIntegralInRange<int>(1, 127);
+    case Values::Table:
+      return in.ConsumeIntegralInRange<int>(0, 10) == 0 ? 0.0 : in.ConsumeIntegralInRange<int>(1, 127);
     default: {
       static const double kSizes[] = {0, 1, 5, 8, 9, 16, 17, 31, 64, 127};
       return in.PickValueInArray(kSizes);
@@ -174,8 +142,9 @@ double pickValue(FuzzedDataProvider &in, Values kind) {
 Arg makeArg(FuzzedDataProvider &in, const Hint &hint) {
   Arg a;
   const int how = in.ConsumeIntegral<std::uint8_t>();
-  a.params.classId = how & 1 ? hint.classId
-                             : static_cast<mxClassID>(in.ConsumeIntegralInRange<int>(mxUNKNOWN_CLASS, mxFUNCTION_CLASS));
+  a.params.classId = how & 1
+                         ? hint.classId
+                         : static_cast<mxClassID>(in.ConsumeIntegralInRange<int>(mxUNKNOWN_CLASS, mxFUNCTION_CLASS));
   a.params.complex = in.ConsumeIntegralInRange<int>(0, 15) == 0;
   a.params.sparse = in.ConsumeIntegralInRange<int>(0, 15) == 0;
   if (how & 2) {
@@ -197,13 +166,23 @@ Arg makeArg(FuzzedDataProvider &in, const Hint &hint) {
     for (std::size_t i = 0; i < held; ++i) store(a, i, pickValue(in, hint.values));
     // Now and then a value that refuses the call, or a size that cannot be addressed.
     if (held != 0 && a.params.classId == mxDOUBLE_CLASS && (how & 8)) {
-      static const double kOdd[] = {-1.0, 0.5, 65535.0, 65536.0, 9007199254740991.0, 9007199254740992.0,
-                                    2147483648.0, 4294967304.0, 1e300, std::numeric_limits<double>::quiet_NaN(),
-                                    std::numeric_limits<double>::infinity(), 1152921504606846976.0};
+      static const double kOdd[] = {-1.0,
+                                    0.5,
+                                    65535.0,
+                                    65536.0,
+                                    9007199254740991.0,
+                                    9007199254740992.0,
+                                    2147483648.0,
+                                    4294967304.0,
+                                    1e300,
+                                    std::numeric_limits<double>::quiet_NaN(),
+                                    std::numeric_limits<double>::infinity(),
+                                    1152921504606846976.0};
       store(a, in.ConsumeIntegralInRange<std::size_t>(0, held - 1), in.PickValueInArray(kOdd));
     }
   } else {
-    for (std::size_t i = 0; i < held * size && in.remaining_bytes() > 0; ++i) bytes[i] = in.ConsumeIntegral<unsigned char>();
+    for (std::size_t i = 0; i < held * size && in.remaining_bytes() > 0; ++i)
+      bytes[i] = in.ConsumeIntegral<unsigned char>();
   }
   // A logical holds only 0 or 1.
   if (a.params.classId == mxLOGICAL_CLASS)
@@ -251,10 +230,11 @@ struct Expectation {
   std::size_t h = 0, w = 0, c = 0, blocks = 0;
   std::vector<double> tables;  // the codec's, one after another
   std::size_t tableCount = 0;
-  bool unheld = false;  // the call reads an input that the stand-in holds only in part
+  bool unheld = false;      // the call reads an input that the stand-in holds only in part
+  bool unmodelled = false;  // a plug-in with no model here beyond its contract's counts
 };
 
-Expectation refused(const char *sentence) {
+Expectation refused(const std::string &sentence) {
   Expectation e;
   e.refusal = sentence;
   return e;
@@ -281,7 +261,9 @@ const char *readTables(const Arg &a, Expectation *e) {
   return nullptr;
 }
 
-bool tableCountFits(const Expectation &e, std::size_t channels) { return e.tableCount == 1 || e.tableCount == channels; }
+bool tableCountFits(const Expectation &e, std::size_t channels) {
+  return e.tableCount == 1 || e.tableCount == channels;
+}
 
 // The stack of an h x w x c image: 8 x 8 x blocks, and x c unless c is 1, its values
 // addressable as doubles and each dimension held by mwSize.
@@ -321,18 +303,15 @@ std::vector<unsigned char> transformed(const std::vector<Arg> &args, const Expec
   return bytesOf(out);
 }
 
-Expectation transformModel(bool dct, int nlhs, const std::vector<Arg> &args) {
-  if (args.size() != (dct ? 1u : 2u)) return refused(dct ? "Only one input argument allowed." : "Two input arguments allowed.");
-  if (nlhs != 1) return refused(kOneOutput);
+Expectation transformModel(bool dct, const std::vector<Arg> &args) {
   const std::vector<mwSize> &dims = args[0].dims;
-  if (dims[0] != 8 || dims[1] != 8)
-    return refused(dct ? "Input argument must be an 8 by 8 array." : "Input argument must be 8 by 8 array.");
+  if (dims[0] != 8 || dims[1] != 8) return refused(dct ? kDctShape : kIdctShape);
   if (!realNumeric(args[0])) return refused(kNotRealNumeric);
   std::size_t pages = 1;
   if (!dct) {
     const Arg &q = args[1];
-    if (!realNumeric(q)) return refused("Quantisation table must be a real, full numeric array.");
-    if (q.elements < 64) return refused("Quantisation table must have at least 64 values.");
+    if (!realNumeric(q)) return refused(kTableNotRealNumeric);
+    if (q.elements < 64) return refused(kShortTable);
     // A table of 8 by 8 pages, more than one: one for each channel of an 8x8xNxK stack.
     // One 8 by 8 block takes the first 64 values of any table.
     if (dims.size() != 2 && q.dims.size() == 3 && q.dims[0] == 8 && q.dims[1] == 8 && q.dims[2] > 1) {
@@ -363,9 +342,7 @@ std::vector<unsigned char> encoded(const std::vector<Arg> &args, const Expectati
   return bytesOf(coef);
 }
 
-Expectation encodeModel(int nlhs, const std::vector<Arg> &args) {
-  if (args.size() != 2) return refused("Two input arguments allowed.");
-  if (nlhs != 1) return refused(kOneOutput);
+Expectation encodeModel(const std::vector<Arg> &args) {
   const Arg &image = args[0];
   if (image.params.classId != mxUINT8_CLASS) return refused(kNotUint8);
   if (image.params.complex || image.params.sparse || image.dims.size() > 3) return refused(kBadImage);
@@ -401,9 +378,7 @@ std::vector<unsigned char> decoded(const std::vector<Arg> &args, const Expectati
   return bytesOf(image);
 }
 
-Expectation decodeModel(int nlhs, const std::vector<Arg> &args) {
-  if (args.size() != 3) return refused("Three input arguments allowed.");
-  if (nlhs != 1) return refused(kOneOutput);
+Expectation decodeModel(const std::vector<Arg> &args) {
   if (!realNumeric(args[0])) return refused(kNotRealNumeric);
   Expectation e;
   if (const char *r = readTables(args[1], &e)) return refused(r);
@@ -448,12 +423,31 @@ Expectation decodeModel(int nlhs, const std::vector<Arg> &args) {
   return e;
 }
 
+// The counts of every plug-in's contract (plugins/contracts.def) first, then its own rules.
 Expectation model(const std::string &name, int nlhs, const std::vector<Arg> &args) {
-  if (name == "DCT" || name == "IDCT") return transformModel(name == "DCT", nlhs, args);
-  if (name == "blockdct_encode") return encodeModel(nlhs, args);
-  if (name == "blockdct_decode") return decodeModel(nlhs, args);
-  // A plug-in without a model here.
-  std::abort();
+  const contracts::Plugin *p = contracts::pluginNamed(name);
+  check(p != nullptr, [&] { return name + " has no contract in plugins/contracts.def"; });
+  if (static_cast<int>(args.size()) != p->inputs) return refused(contracts::sentenceOf(p->countRefusal));
+  if (nlhs != p->outputs) return refused(kOneOutput);
+  if (name == "DCT" || name == "IDCT") return transformModel(name == "DCT", args);
+  if (name == "blockdct_encode") return encodeModel(args);
+  if (name == "blockdct_decode") return decodeModel(args);
+  // A plug-in with no model here: one refusal of the plug-ins' sentences, or one result.
+  Expectation e;
+  e.unmodelled = true;
+  return e;
+}
+
+// A plug-in with no hints of its own here: its contract's valid call, with small values.
+std::vector<Hint> contractHints(const std::string &name) {
+  std::vector<Hint> usual;
+  std::vector<contracts::Value> inputs;
+  std::string error;
+  const contracts::Plugin *p = contracts::pluginNamed(name);
+  check(p && contracts::validCall(*p, &inputs, &error), [&] { return name + "'s valid call: " + error; });
+  for (const contracts::Value &v : inputs) usual.push_back({v.params.classId, v.params.dims, Values::Small});
+  if (usual.empty()) usual.push_back({mxDOUBLE_CLASS, {8, 8}, Values::Small});
+  return usual;
 }
 
 std::vector<Hint> hints(const std::string &name, FuzzedDataProvider &in) {
@@ -473,9 +467,12 @@ std::vector<Hint> hints(const std::string &name, FuzzedDataProvider &in) {
   const Hint codecTables{mxDOUBLE_CLASS, tables == 1 ? std::vector<mwSize>{8, 8} : std::vector<mwSize>{8, 8, tables},
                          Values::Table};
   if (name == "blockdct_encode") return {{mxUINT8_CLASS, {h, w, c}, Values::Small}, codecTables};
+  if (name != "blockdct_decode") return contractHints(name);
   const mwSize n = static_cast<mwSize>(tiles(static_cast<std::size_t>(h)) * tiles(static_cast<std::size_t>(w)));
   const mxClassID coef = in.ConsumeBool() ? mxINT16_CLASS : mxDOUBLE_CLASS;
-  return {{coef, {8, 8, n, c}, Values::Raw}, codecTables, {mxDOUBLE_CLASS, {1, in.ConsumeBool() ? mwSize{2} : mwSize{3}}, Values::Size}};
+  return {{coef, {8, 8, n, c}, Values::Raw},
+          codecTables,
+          {mxDOUBLE_CLASS, {1, in.ConsumeBool() ? mwSize{2} : mwSize{3}}, Values::Size}};
 }
 
 }  // namespace
@@ -509,13 +506,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (const Arg &a : args) prhs.push_back(a.array);
   mxArray *plhs[4] = {};
   plugin.entry(nlhs, plhs, nrhs, prhs.data());
-  for (int i = 1; i < 4; ++i) check(plhs[i] == nullptr, [i] { return "output slot " + std::to_string(i) + " was filled"; });
+  for (int i = 1; i < 4; ++i)
+    check(plhs[i] == nullptr, [i] { return "output slot " + std::to_string(i) + " was filled"; });
 
   const std::vector<std::string> &reports = standin::reports();
   const auto gotReports = [&] { return listOf(reports) + " with identifiers " + listOf(standin::identifiers()); };
+  if (e.unmodelled) {
+    const std::string sentence = reports.empty() ? "" : reports[0];
+    check(reports.empty() ||
+              (reports.size() == 1 &&
+               standin::identifiers() == std::vector<std::string>{contracts::identifierOf(plugin.name, sentence)} &&
+               !contracts::identifierOf(plugin.name, sentence).empty()),
+          [&] { return "expected one refusal of plugin_refusals.def's or a result, got " + gotReports(); });
+    check(reports.empty() ? standin::createdCount() == 1 && plhs[0] != nullptr
+                          : standin::createdCount() == 0 && plhs[0] == nullptr,
+          [] { return "the call created " + std::to_string(standin::createdCount()) + " arrays"; });
+    return 0;
+  }
   if (!e.refusal.empty()) {
-    const char *mnemonic = mnemonicOf(e.refusal);
-    const std::string id = mnemonic ? std::string("blockdct:") + plugin.name + ":" + mnemonic : "";
+    const std::string id = contracts::identifierOf(plugin.name, e.refusal);
     check(reports == std::vector<std::string>{e.refusal} && standin::identifiers() == std::vector<std::string>{id},
           [&] { return "expected the refusal \"" + e.refusal + "\" (\"" + id + "\"), got " + gotReports(); });
     check(plhs[0] == nullptr, [] { return "a refused call left an output"; });
@@ -540,8 +549,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return "expected " + std::to_string(expected.size()) + " bytes of output, got " + std::to_string(gotBytes);
   });
   const auto *got = static_cast<const unsigned char *>(mxGetData(out));
-  const std::size_t differs = static_cast<std::size_t>(
-      std::mismatch(expected.begin(), expected.end(), got).first - expected.begin());
+  const std::size_t differs =
+      static_cast<std::size_t>(std::mismatch(expected.begin(), expected.end(), got).first - expected.begin());
   check(differs == expected.size(), [&] {
     const std::size_t size = standin::elementSize(e.classId);
     return "output element " + std::to_string(differs / size) + " differs: byte " + std::to_string(differs % size) +

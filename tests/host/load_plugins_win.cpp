@@ -1,8 +1,8 @@
 // Loads every plug-in, <name>.mexw64 for each of build_facts.mk's GATEWAYS, as a Windows
 // host does: LoadLibrary, then mexFunction by name, which must be the only export. Each
-// then refuses a call with no input, with its sentence and identifier, and gives the
-// library's results on the stand-in host's arrays. Run from the folder that holds the
-// plug-ins.
+// then gives the library's results on the stand-in host's arrays, and refuses a call with
+// no input, two outputs and every check of its contract (plugins/contracts.def), each with
+// its sentence and identifier. Run from the folder that holds the plug-ins.
 #include <windows.h>
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "block_transform.h"
 #include "codec.h"
+#include "contracts.h"
 #include "gateway_names.h"
 #include "standin_host.h"
 
@@ -127,31 +128,56 @@ void decodeCalls(MexFunction entry, const std::string &name) {
   blockdct::decodeImage(expected.data(), blockdct::columnMajorImage(kH, kW, kC), coef.data(),
                         blockdct::columnMajorStack(kH, kW), mxGetPr(table), 1);
   const double size[3] = {kH, kW, kC};
-  const mxArray *out = callFor1(entry, {arrayOf(mxINT16_CLASS, {8, 8, kBlocks, kC}, coef.data()), table,
-                                        arrayOf(mxDOUBLE_CLASS, {1, 3}, size)});
+  const mxArray *out = callFor1(
+      entry, {arrayOf(mxINT16_CLASS, {8, 8, kBlocks, kC}, coef.data()), table, arrayOf(mxDOUBLE_CLASS, {1, 3}, size)});
   check(sameBytes(out, mxUINT8_CLASS, expected.data(), expected.size()) && mxGetNumberOfDimensions(out) == 3,
         name + " on a 2 x 3 x 2 stack");
 }
 
-// Each plug-in's sentence for a call with no input, and its calls that give results.
-struct PluginCase {
+// The plug-ins' calls that give results, written out here; a plug-in without them gives a
+// result for its contract's valid call.
+struct PluginCalls {
   const char *name;
-  const char *noInput;
   void (*calls)(MexFunction, const std::string &);
 };
-const PluginCase kCases[] = {
-    {"DCT", "Only one input argument allowed.", transformCalls},
-    {"IDCT", "Two input arguments allowed.", transformCalls},
-    {"blockdct_encode", "Two input arguments allowed.", encodeCalls},
-    {"blockdct_decode", "Three input arguments allowed.", decodeCalls},
+const PluginCalls kCalls[] = {
+    {"DCT", transformCalls},
+    {"IDCT", transformCalls},
+    {"blockdct_encode", encodeCalls},
+    {"blockdct_decode", decodeCalls},
 };
 
+// The contract's valid call, `replaced` (from 1) by `value` when not 0, in the stand-in host.
+bool contractCall(const contracts::Plugin &p, std::vector<const mxArray *> *args, int replaced = 0,
+                  const char *value = nullptr) {
+  std::vector<contracts::Value> inputs;
+  std::string error;
+  bool ok = contracts::validCall(p, &inputs, &error);
+  if (ok && replaced >= 1 && replaced <= p.inputs)
+    ok = contracts::parseValue(value, &inputs[static_cast<std::size_t>(replaced - 1)], &error);
+  if (!ok) check(false, std::string(p.name) + "'s contract: " + error);
+  args->clear();
+  for (const contracts::Value &v : inputs) args->push_back(contracts::makeValue(v));
+  return ok;
+}
+
+// A call refused with the refusal's sentence and its identifier, and no output.
+void expectRefusal(MexFunction entry, const std::string &name, int nlhs, std::vector<const mxArray *> args,
+                   const std::string &refusal, const std::string &what) {
+  const std::string sentence = contracts::sentenceOf(refusal);
+  std::vector<mxArray *> out(static_cast<std::size_t>(nlhs) + 1, nullptr);
+  entry(nlhs, out.data(), static_cast<int>(args.size()), args.data());
+  check(out[0] == nullptr && standin::createdCount() == 0 &&
+            standin::reports() == std::vector<std::string>{sentence} &&
+            standin::identifiers() == std::vector<std::string>{contracts::identifierOf(name, sentence)},
+        name + " refuses " + what + " as " + contracts::identifierOf(name, sentence));
+  standin::reset();
+}
+
 void testPlugin(const std::string &name) {
-  const PluginCase *c = nullptr;
-  for (const PluginCase &k : kCases)
-    if (name == k.name) c = &k;
-  check(c != nullptr, name + " has a case here");
-  if (!c) return;
+  const contracts::Plugin *contract = contracts::pluginNamed(name);
+  check(contract != nullptr, name + " has a contract");
+  if (!contract) return;
   const std::string file = name + ".mexw64";
   HMODULE module = LoadLibraryA(file.c_str());
   check(module != nullptr, file + " loads");
@@ -159,18 +185,29 @@ void testPlugin(const std::string &name) {
   const std::vector<std::string> names = exportedNames(module);
   check(names == std::vector<std::string>{"mexFunction"}, file + " exports mexFunction only");
   // Cast through the generic function type, as GetProcAddress's callers must.
-  const auto entry = reinterpret_cast<MexFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "mexFunction")));
+  const auto entry =
+      reinterpret_cast<MexFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "mexFunction")));
   check(entry != nullptr, file + " has mexFunction");
   if (!entry) return;
 
-  c->calls(entry, name);
+  const PluginCalls *calls = nullptr;
+  for (const PluginCalls &c : kCalls)
+    if (name == c.name) calls = &c;
+  std::vector<const mxArray *> args;
+  if (calls) {
+    calls->calls(entry, name);
+  } else if (contractCall(*contract, &args)) {
+    check(callFor1(entry, args) != nullptr, name + " gives a result for its valid call");
+  }
   standin::reset();
-  mxArray *out[1] = {nullptr};
-  entry(1, out, 0, nullptr);
-  check(out[0] == nullptr && standin::reports() == std::vector<std::string>{c->noInput} &&
-            standin::identifiers() == std::vector<std::string>{"blockdct:" + name + ":nargin"},
-        name + " refuses no input, as blockdct:" + name + ":nargin");
-  standin::reset();
+  // The counts, and every check of its contract.
+  expectRefusal(entry, name, contract->outputs, {}, contract->countRefusal, "no input");
+  if (contractCall(*contract, &args))
+    expectRefusal(entry, name, contract->outputs + 1, args, "OneOutput", "two outputs");
+  for (const contracts::Check &c : contracts::kChecks)
+    if (name == c.plugin && contractCall(*contract, &args, c.input, c.value))
+      expectRefusal(entry, name, contract->outputs, args, c.refusal,
+                    "input " + std::to_string(c.input) + " " + c.value);
   FreeLibrary(module);
 }
 

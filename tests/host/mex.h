@@ -57,8 +57,7 @@ struct mxArray;
 extern "C" {
 MEXFUNCTION_LINKAGE void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
 
-mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
-                              mxComplexity complexity);
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid, mxComplexity complexity);
 mxArray *mxCreateUninitNumericArray(standinUninitDim ndim, STANDIN_DIMS_CONST standinUninitDim *dims,
                                     mxClassID classid, mxComplexity complexity);
 void mxDestroyArray(mxArray *a);

@@ -15,6 +15,7 @@ struct mxArray {
   std::size_t elements;
   // Held as doubles so that every class's data is suitably aligned.
   std::unique_ptr<double[]> data;
+  std::size_t held = 0;  // elements that data holds
 };
 
 namespace standin {
@@ -68,6 +69,7 @@ mxArray *newArray(const ArrayParams &params, bool input) {
     if (fits || input) {
       const std::size_t held = fits ? elements : kHeldPrefix;
       a->data = std::make_unique<double[]>((held * size + sizeof(double) - 1) / sizeof(double) + 1);
+      a->held = held;
     }
   }
   host().arrays.push_back(std::move(a));
@@ -78,10 +80,16 @@ mxArray *newArray(const ArrayParams &params, bool input) {
 void spoil(mxArray *a, OutputFault fault) {
   switch (fault) {
     case OutputFault::None: break;
-    case OutputFault::Empty: a->dims = {0, 0}; a->elements = 0; break;
+    case OutputFault::Empty:
+      a->dims = {0, 0};
+      a->elements = 0;
+      break;
     case OutputFault::Single: a->classId = mxSINGLE_CLASS; break;
     case OutputFault::Complex: a->complex = true; break;
-    case OutputFault::TwoDimensional: a->dims = {8, 8}; a->elements = 64; break;
+    case OutputFault::TwoDimensional:
+      a->dims = {8, 8};
+      a->elements = 64;
+      break;
     case OutputFault::FewerElements: a->elements = a->elements > 64 ? a->elements - 64 : 0; break;
     case OutputFault::NoData: a->data.reset(); break;
   }
@@ -91,10 +99,17 @@ void spoil(mxArray *a, OutputFault fault) {
 
 std::size_t elementSize(mxClassID classId) {
   switch (classId) {
-    case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
-    case mxSINGLE_CLASS: case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
-    case mxINT16_CLASS: case mxUINT16_CLASS: case mxCHAR_CLASS: return 2;
-    case mxINT8_CLASS: case mxUINT8_CLASS: return 1;
+    case mxDOUBLE_CLASS:
+    case mxINT64_CLASS:
+    case mxUINT64_CLASS: return 8;
+    case mxSINGLE_CLASS:
+    case mxINT32_CLASS:
+    case mxUINT32_CLASS: return 4;
+    case mxINT16_CLASS:
+    case mxUINT16_CLASS:
+    case mxCHAR_CLASS: return 2;
+    case mxINT8_CLASS:
+    case mxUINT8_CLASS: return 1;
     case mxLOGICAL_CLASS: return sizeof(mxLogical);
     default: return 0;
   }
@@ -107,6 +122,7 @@ void setMaxBytes(std::size_t bytes) { maxBytes = bytes; }
 void setOutputFault(OutputFault fault) { host().fault = fault; }
 
 unsigned char *bytes(mxArray *a) { return reinterpret_cast<unsigned char *>(a->data.get()); }
+std::size_t heldElements(const mxArray *a) { return a->data ? a->held : 0; }
 
 int createdCount() { return host().created; }
 mxArray *lastCreated() { return host().last; }
@@ -121,10 +137,9 @@ using standin::ArrayParams;
 
 extern "C" {
 
-mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
-                              mxComplexity complexity) {
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid, mxComplexity complexity) {
   mxArray *a = standin::newArray(ArrayParams{classid, std::vector<mwSize>(dims, dims + static_cast<std::size_t>(ndim)),
-                                           complexity == mxCOMPLEX, false},
+                                             complexity == mxCOMPLEX, false},
                                  false);
   // Like a host that reports a failed allocation and returns.
   if (!a->data) {
@@ -174,9 +189,7 @@ mwSize mxGetNumberOfElements(const mxArray *a) {
 
 mxClassID mxGetClassID(const mxArray *a) { return a->classId; }
 
-bool mxIsNumeric(const mxArray *a) {
-  return a->classId >= mxDOUBLE_CLASS && a->classId <= mxUINT64_CLASS;
-}
+bool mxIsNumeric(const mxArray *a) { return a->classId >= mxDOUBLE_CLASS && a->classId <= mxUINT64_CLASS; }
 bool mxIsLogical(const mxArray *a) { return a->classId == mxLOGICAL_CLASS; }
 bool mxIsComplex(const mxArray *a) { return a->complex; }
 bool mxIsSparse(const mxArray *a) { return a->sparse; }

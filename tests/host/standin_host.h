@@ -25,8 +25,10 @@ mxArray *makeArray(const ArrayParams &params);
 // this many bytes; inputs beyond it are held in part, as above.
 void setMaxBytes(std::size_t bytes);
 
-// The array's storage as bytes, for filling values of any class.
+// The array's storage as bytes, for filling values of any class, and how many of its
+// elements it holds.
 unsigned char *bytes(mxArray *a);
+std::size_t heldElements(const mxArray *a);
 std::size_t elementSize(mxClassID classId);
 
 // Ways in which the host's array creation can go wrong, as a host's own fault: the array

@@ -1,47 +1,48 @@
-% Every plug-in with no input up to one more than it takes, each for 0, 1 and 2 outputs,
-% each call in a host process of its own, so that a call that kills the host fails its
-% case and the others still run. Every other input count gives the inputs' sentence,
-% whatever the outputs; the right inputs for other than one output, the outputs' sentence;
-% the right inputs for one output, a result. Each refusal has its identifier,
-% blockdct:<plug-in>:nargin or blockdct:<plug-in>:nargout. Run with the plug-in folder on
-% the path and BLOCKDCT_OCTAVE_CLI naming the host.
+% Every plug-in with no input up to one more than it takes, each for no output up to one
+% more than it gives, each call in a host process of its own, so that a call that kills the
+% host fails its case and the others still run. The calls and sentences are the plug-ins'
+% contracts (plugins/contracts.def): every other input count gives the count's sentence,
+% whatever the outputs; the valid call for other than its outputs, the outputs' sentence;
+% the valid call itself, a result. Each refusal has its identifier,
+% blockdct:<plug-in>:<mnemonic>. Run with the plug-in folder on the path and
+% BLOCKDCT_OCTAVE_CLI naming the host.
 1;
 
-% Each plug-in's inputs of a call that it takes, as code, and its sentence for any other
-% count of them.
-plugins = {
-  'DCT', {'ones(8)'}, 'Only one input argument allowed.'
-  'IDCT', {'ones(8)', 'ones(8)'}, 'Two input arguments allowed.'
-  'blockdct_encode', {'uint8(magic(8))', 'ones(8)'}, 'Two input arguments allowed.'
-  'blockdct_decode', {'zeros(8, 8, 1, ''int16'')', 'ones(8)', '[8 8]'}, 'Three input arguments allowed.'
-};
-extra = 'ones(8)';
+c = contracts();
 host = getenv('BLOCKDCT_OCTAVE_CLI');
-folder = fileparts(which('DCT'));
+folders = {fileparts(which('DCT')), fileparts(which('contracts'))};
 script = [tempname() '.m'];
 
-for p = 1:rows(plugins)
-  [name, inputs, inputsMessage] = plugins{p, :};
-  check(exist(name) == 3, sprintf('%s is a plug-in on the path', name), false);
-  for nin = 0:numel(inputs) + 1
-    args = [inputs, {extra}](1:nin);
-    for nout = 0:2
-      what = sprintf('%s with %d inputs for %d outputs', name, nin, nout);
-      if nin != numel(inputs)
-        expected = sprintf('blockdct:%s:nargin %s: %s', name, name, inputsMessage);
-      elseif nout != 1
-        expected = sprintf('blockdct:%s:nargout %s: Only one output argument allowed.', name, name);
+check(numel(c.plugins) > 0, 'the contracts are read');
+for p = c.plugins
+  check(exist(p.name) == 3, sprintf('%s is a plug-in on the path', p.name), false);
+  % One input more repeats the first.
+  values = [p.call, p.call(1)];
+  for nin = 0:p.inputs + 1
+    args = sprintf('''%s'', ', values{1:nin});
+    for nout = 0:p.outputs + 1
+      what = sprintf('%s with %d inputs for %d outputs', p.name, nin, nout);
+      if nin != p.inputs
+        r = c.refusals.(p.countRefusal);
+      elseif nout != p.outputs
+        r = c.refusals.OneOutput;
       else
+        r = [];
+      end
+      if isempty(r)
         expected = 'a result';
+      else
+        expected = sprintf('blockdct:%s:%s %s: %s', p.name, r.mnemonic, p.name, r.sentence);
       end
       % The call, in a script of its own, prints what came of it.
       fid = fopen(script, 'w');
-      fprintf(fid, 'addpath(''%s'');\nout = cell(1, %d);\ntry\n', folder, nout);
-      call = sprintf('%s(%s)', name, strjoin(args, ', '));
+      fprintf(fid, 'addpath(''%s'', ''%s'');\nargs = cellfun(@contractValue, {%s}, ''UniformOutput'', false);\n', ...
+              folders{:}, args(1:end - min(2, numel(args))));
+      fprintf(fid, 'out = cell(1, %d);\ntry\n', nout);
       if nout == 0
-        fprintf(fid, '  %s;\n', call);
+        fprintf(fid, '  %s(args{:});\n', p.name);
       else
-        fprintf(fid, '  [out{:}] = %s;\n', call);
+        fprintf(fid, '  [out{:}] = %s(args{:});\n', p.name);
       end
       fprintf(fid, '  printf(''came of it: a result\\n'');\ncatch err\n');
       fprintf(fid, '  printf(''came of it: %%s %%s\\n'', err.identifier, err.message);\nend\n');

@@ -23,17 +23,6 @@ check(isequal(blockdct_image(S, size(rgb)), double(rgb)), 'blocks and back is th
 blk = double(rgb(33:37, 25:29, 2));
 blk = blk([1:5, 5 5 5], [1:5, 5 5 5]);
 check(isequal(S(:, :, 20, 2), blk), 'the last block is padded by repeating the edge');
-% toolbox/Contents.m, which help blockdct shows in the package, lists every plug-in and
-% helper that the package holds (all but blockdct_build), each with its help's first line.
-names = {};
-for f = [dir(fullfile(fileparts(which('DCT')), '*.m')); dir(fullfile(fileparts(which('blockdct_blocks')), 'blockdct_*.m'))]'
-  names{end + 1} = f.name(1:end - 2);
-end
-names = setdiff(names, {'blockdct_build'});
-problems = contentsListing(get_help_text_from_file(fullfile(fileparts(which('blockdct_blocks')), 'Contents.m')), names);
-check(isempty(problems), sprintf('Contents.m lists the %d functions of the package%s', numel(names), ...
-                                 sprintf('\n  %s', problems{:})));
-
 % Each helper's demonstrations run as demo NAME K runs them, without an error or a warning.
 for k = 1:numel(helpers)
   [~, idx] = test(helpers{k}, 'grabdemo');

@@ -70,6 +70,13 @@ unwind_protect
   text = evalc('pkg describe -verbose blockdct');
   check(!isempty(strfind(text, 'octave >= 7.0.0')) && !isempty(strfind(text, 'blockdct_quantise')), ...
         'pkg describe -verbose blockdct');
+  % The package's index, which pkg describe shows by category: each function once, under a
+  % category.
+  index = strsplit(fileread(fullfile(info{1}.dir, 'packinfo', 'INDEX')), "\n");
+  indexed = regexprep(index(strncmp(index, ' ', 1)), '^\s+|\s+$', '');
+  categories = sum(!strncmp(index, ' ', 1) & !cellfun(@isempty, index)) - 1;
+  check(isequal(sort(indexed), names) && categories >= 2 && !strncmp(index{2}, ' ', 1), ...
+        sprintf('the INDEX lists each of the %d functions once, by category: %s', numel(names), strjoin(indexed, ' ')));
   check(!isempty(strfind(evalc('news blockdct'), 'blockdct 1.')), 'news blockdct');
   % pkg test writes its log into the current folder: the temporary prefix.
   here = pwd;

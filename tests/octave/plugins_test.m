@@ -1,5 +1,5 @@
-% The DCT and IDCT plug-ins in the real host: loading, worked results, refusals and
-% argument classes. Run with the plug-in folder on the path; exits non-zero on failure.
+% The plug-ins in the real host: loading, worked results, every plug-in's contract
+% (plugins/contracts.def) and its refusals, and the transforms' argument classes. Run with the plug-in folder on the path; exits non-zero on failure.
 1;
 
 function expectEqual(got, expected, what)
@@ -9,9 +9,12 @@ end
 
 % A refused call, for NOUT outputs: its error identifier, blockdct:<plug-in>:<mnemonic>,
 % in err.identifier and in lasterror, and its sentence after the plug-in's name.
-function expectRefusal(f, nout, id, sentence)
+function expectRefusal(f, nout, id, sentence, what)
   plugin = strsplit(id, ':'){2};
-  what = sprintf('%s: %s "%s"', func2str(f), id, sentence);
+  if nargin < 5
+    what = func2str(f);
+  end
+  what = sprintf('%s: %s "%s"', what, id, sentence);
   try
     out = cell(1, nout);
     if nout == 0
@@ -26,6 +29,14 @@ function expectRefusal(f, nout, id, sentence)
           && strcmp(err.message, [plugin ': ' sentence]), ...
           sprintf('%s (got %s "%s")', what, err.identifier, err.message));
   end
+end
+
+% The sentences and mnemonics of the plug-ins' refusals (messages/plugin_refusals.def),
+% and their contracts (plugins/contracts.def).
+c = contracts();
+R = c.refusals;
+function m = said(plugin, refusal)
+  m = [plugin ': ' refusal.sentence];
 end
 
 % Loaded by file name, as MEX files.
@@ -61,76 +72,52 @@ A = magic(8);
 Y = DCT(rows);
 expectEqual(Y(:, 1)', [224 -146 0 -16 0 -4 0 -2], 'DCT of the row index, down the first column');
 
-% The five sentences, as the host shows them.
-expectError(@() DCT(), 'DCT: Only one input argument allowed.', 'DCT()');
-expectError(@() DCT(A, A), 'DCT: Only one input argument allowed.', 'DCT(A, A)');
-expectError(@() IDCT(A), 'IDCT: Two input arguments allowed.', 'IDCT(A)');
-expectError(@() IDCT(A, A, A), 'IDCT: Two input arguments allowed.', 'IDCT(A, A, A)');
-expectError(@() DCT(A), 'DCT: Only one output argument allowed.', '[a, b] = DCT(A)', 2);
-expectError(@() DCT(A), 'DCT: Only one output argument allowed.', 'DCT(A) with no output', 0);
-expectError(@() IDCT(A, A), 'IDCT: Only one output argument allowed.', '[a, b] = IDCT(A, A)', 2);
-expectError(@() IDCT(A, A), 'IDCT: Only one output argument allowed.', 'IDCT(A, A) with no output', 0);
-expectError(@() DCT(A, A), 'DCT: Only one input argument allowed.', 'DCT(A, A) with no output', 0);
+% Every plug-in's contract: every other count of inputs and outputs gets its sentence, and
+% each check of the contract its refusal, each with its identifier, as the host shows them.
+for p = c.plugins
+  f = str2func(p.name);
+  valid = cellfun(@contractValue, p.call, 'UniformOutput', false);
+  more = [valid valid(1)];
+  fewer = valid(1:end - 1);
+  countId = sprintf('blockdct:%s:%s', p.name, R.(p.countRefusal).mnemonic);
+  outputsId = sprintf('blockdct:%s:%s', p.name, R.OneOutput.mnemonic);
+  for nout = [0 p.outputs]
+    expectRefusal(@() f(), nout, countId, R.(p.countRefusal).sentence, sprintf('%s() for %d outputs', p.name, nout));
+    expectRefusal(@() f(fewer{:}), nout, countId, R.(p.countRefusal).sentence, ...
+                  sprintf('%s of %d inputs for %d outputs', p.name, numel(fewer), nout));
+    expectRefusal(@() f(more{:}), nout, countId, R.(p.countRefusal).sentence, ...
+                  sprintf('%s of %d inputs for %d outputs', p.name, numel(more), nout));
+  end
+  for nout = [0 p.outputs + 1]
+    expectRefusal(@() f(valid{:}), nout, outputsId, R.OneOutput.sentence, ...
+                  sprintf('%s''s valid call for %d outputs', p.name, nout));
+  end
+end
+for k = c.checks
+  p = c.plugins(strcmp({c.plugins.name}, k.plugin));
+  [v, made, why] = contractValue(k.value);
+  if !made
+    printf('skipped: %s, input %d %s\n', k.plugin, k.input, why);
+    continue;
+  end
+  args = cellfun(@contractValue, p.call, 'UniformOutput', false);
+  args{k.input} = v;
+  f = str2func(k.plugin);
+  expectRefusal(@() f(args{:}), p.outputs, sprintf('blockdct:%s:%s', k.plugin, R.(k.refusal).mnemonic), ...
+                R.(k.refusal).sentence, sprintf('%s with input %d %s', k.plugin, k.input, k.value));
+end
+
+% Shapes and kinds beyond the contracts' checks.
 for shape = {[8 7], [7 8], [1 64], [64 1], [8 2 4]}
   B = zeros(shape{1});
-  expectError(@() DCT(B), 'DCT: Input argument must be an 8 by 8 array.', sprintf('DCT of %s', mat2str(shape{1})));
-  expectError(@() IDCT(B, A), 'IDCT: Input argument must be 8 by 8 array.', sprintf('IDCT of %s', mat2str(shape{1})));
+  expectError(@() DCT(B), said('DCT', R.DctShape), sprintf('DCT of %s', mat2str(shape{1})));
+  expectError(@() IDCT(B, A), said('IDCT', R.IdctShape), sprintf('IDCT of %s', mat2str(shape{1})));
 end
-
-% Refusals of arguments that carry no real numeric values, and of short tables.
-kind = 'DCT: Input argument must be a real, full numeric array.';
 for bad = {repmat('a', 8), cell(8), complex(A, 1), sparse(A), struct('a', num2cell(A))}
-  expectError(@() DCT(bad{1}), kind, sprintf('DCT of a %s', class(bad{1})));
+  expectError(@() DCT(bad{1}), said('DCT', R.NotRealNumeric), sprintf('DCT of a %s', class(bad{1})));
 end
-expectError(@() IDCT(A, complex(A, A)), 'IDCT: Quantisation table must be a real, full numeric array.', 'IDCT with a complex table');
-expectError(@() IDCT(A, [1 2]), 'IDCT: Quantisation table must have at least 64 values.', 'IDCT with a short table');
-
-% Every refusal that a host's call can meet, of every plug-in, with its identifier: one
-% mnemonic for each rule, the same in every plug-in. (Too large a stack, a host's faulty
-% output array and a failed conversion are the stand-in host's cases.)
-img = uint8(magic(8));
-C1 = zeros(8, 8, 1, 'int16');
-stackTables = 'Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the stack''s C channels.';
-imageTables = 'Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the image''s C channels.';
-refusals = {
-  @() DCT(),                            1, 'blockdct:DCT:nargin', 'Only one input argument allowed.'
-  @() DCT(A),                           2, 'blockdct:DCT:nargout', 'Only one output argument allowed.'
-  @() DCT(ones(8, 7)),                  1, 'blockdct:DCT:blockShape', 'Input argument must be an 8 by 8 array.'
-  @() DCT(cell(8)),                     1, 'blockdct:DCT:notRealNumeric', 'Input argument must be a real, full numeric array.'
-  @() IDCT(A, A, A),                    1, 'blockdct:IDCT:nargin', 'Two input arguments allowed.'
-  @() IDCT(A, A),                       0, 'blockdct:IDCT:nargout', 'Only one output argument allowed.'
-  @() IDCT(ones(7, 8), A),              1, 'blockdct:IDCT:blockShape', 'Input argument must be 8 by 8 array.'
-  @() IDCT(sparse(A), A),               1, 'blockdct:IDCT:notRealNumeric', 'Input argument must be a real, full numeric array.'
-  @() IDCT(A, cell(8)),                 1, 'blockdct:IDCT:tableNotRealNumeric', 'Quantisation table must be a real, full numeric array.'
-  @() IDCT(A, [1 2]),                   1, 'blockdct:IDCT:shortTable', 'Quantisation table must have at least 64 values.'
-  @() IDCT(ones(8, 8, 3), ones(8, 8, 3)), 1, 'blockdct:IDCT:tableCount', stackTables
-  @() IDCT(ones(8, 8, 2, 2), ones(8, 8, 3)), 1, 'blockdct:IDCT:tableCount', stackTables
-  @() blockdct_encode(img),             1, 'blockdct:blockdct_encode:nargin', 'Two input arguments allowed.'
-  @() blockdct_encode(img, A),          0, 'blockdct:blockdct_encode:nargout', 'Only one output argument allowed.'
-  @() blockdct_encode(double(img), A),  1, 'blockdct:blockdct_encode:notUint8Image', ...
-      'Image must be of class uint8: convert it with im2uint8, or with uint8 if its values are 0..255.'
-  @() blockdct_encode(uint8(ones(8, 8, 2, 2)), A), 1, 'blockdct:blockdct_encode:badImage', ...
-      'Image must be a real H by W or H by W by C array.'
-  @() blockdct_encode(img, {1}),        1, 'blockdct:blockdct_encode:notRealNumeric', 'Input argument must be a real, full numeric array.'
-  @() blockdct_encode(img, A(:)),       1, 'blockdct:blockdct_encode:tableShape', 'Quantisation table must be an 8 by 8 array.'
-  @() blockdct_encode(img, zeros(8)),   1, 'blockdct:blockdct_encode:tableValues', ...
-      'Quantisation table entries must be whole numbers from 1 to 65535.'
-  @() blockdct_encode(img, ones(8, 8, 2)), 1, 'blockdct:blockdct_encode:tableCount', imageTables
-  @() blockdct_decode(C1, A),           1, 'blockdct:blockdct_decode:nargin', 'Three input arguments allowed.'
-  @() blockdct_decode(C1, A, [8 8]),    2, 'blockdct:blockdct_decode:nargout', 'Only one output argument allowed.'
-  @() blockdct_decode({C1}, A, [8 8]),  1, 'blockdct:blockdct_decode:notRealNumeric', 'Input argument must be a real, full numeric array.'
-  @() blockdct_decode(C1, A(:), [8 8]), 1, 'blockdct:blockdct_decode:tableShape', 'Quantisation table must be an 8 by 8 array.'
-  @() blockdct_decode(C1, zeros(8), [8 8]), 1, 'blockdct:blockdct_decode:tableValues', ...
-      'Quantisation table entries must be whole numbers from 1 to 65535.'
-  @() blockdct_decode(C1, ones(8, 8, 2), [8 8]), 1, 'blockdct:blockdct_decode:tableCount', imageTables
-  @() blockdct_decode(C1, A, [8 8.5]),  1, 'blockdct:blockdct_decode:badSize', 'Image size must be [H W] or [H W C], in whole numbers.'
-  @() blockdct_decode(C1, A, [16 16]),  1, 'blockdct:blockdct_decode:badStack', ...
-      'Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].'
-  @() blockdct_decode(C1, A, [2^53 8]), 1, 'blockdct:blockdct_decode:tooLarge', 'Input argument is too large.'
-};
-for r = refusals'
-  expectRefusal(r{:});
-end
+% An 8x8xK table for a stack of other than K channels.
+expectRefusal(@() IDCT(ones(8, 8, 2, 2), ones(8, 8, 3)), 1, 'blockdct:IDCT:tableCount', R.StackTableCount.sentence);
 
 % The codec plug-ins keep an image's channels, even none: its stack is 8x8xNx0.
 C0 = blockdct_encode(zeros(16, 9, 0, 'uint8'), A);
@@ -226,5 +213,5 @@ expectEqual(DCT(zeros(8, 8, 0)), zeros(8, 8, 0), 'DCT of an empty stack');
 expectEqual(IDCT(zeros(8, 8, 0), Q), zeros(8, 8, 0), 'IDCT of an empty stack');
 expectEqual(DCT(int16(X)), DCT(double(int16(X))), 'DCT of an int16 stack');
 expectEqual(IDCT(single(X), Q), IDCT(double(single(X)), Q), 'IDCT of a single stack');
-expectError(@() DCT(zeros(8, 4, 2)), 'DCT: Input argument must be an 8 by 8 array.', 'DCT of 8x4x2');
+expectError(@() DCT(zeros(8, 4, 2)), said('DCT', R.DctShape), 'DCT of 8x4x2');
 check();

@@ -1,5 +1,5 @@
-% Every class, shape, argument count and output count against every plug-in, in one host
-% process. Each call must end in a refusal with a message or in a well-formed result: for
+% Every class, shape, argument count and output count against every plug-in of the
+% contracts, in one host process. Each call must end in a refusal with a message or in a well-formed result: for
 % DCT and IDCT a real double array of the first argument's size, of whole numbers, and for
 % IDCT within 0..255; for blockdct_encode an int16 stack of the image's blocks; for
 % blockdct_decode a uint8 image of the size asked for. The process must live to print its
@@ -93,12 +93,17 @@ end
 sizes = {[8 8], [16 16], [8 8 2], [13 21 3], [0 0], [0 8], [8 8 1], [8 8 1 1], [], 8, [2^53 8], ...
          [2^31 8], [-1 8], [8.5 8], [NaN 8], [Inf 8], int64([2^62 8]), uint8([8 8]), true(1, 2), ...
          'ab', {8, 8}, complex([8 8], 1), sparse([8 8])};
-plugins = {@DCT, @IDCT, @blockdct_encode, @blockdct_decode};
-names = {'DCT', 'IDCT', 'blockdct_encode', 'blockdct_decode'};
+% Every plug-in of the contracts (plugins/contracts.def), and its valid call too.
+c = contracts();
+names = {c.plugins.name};
+plugins = cellfun(@str2func, names, 'UniformOutput', false);
 for p = 1:numel(plugins)
   for nout = 0:2
     [r, ok, w] = tryCall(plugins{p}, names{p}, {}, nout);
     [calls, refusals] = record(calls, refusals, r, ok, w);
+    [r, ok, w] = tryCall(plugins{p}, names{p}, cellfun(@contractValue, c.plugins(p).call, 'UniformOutput', false), nout);
+    [calls, refusals] = record(calls, refusals, r, ok, w);
+    check(r == (nout != c.plugins(p).outputs), [w ': the valid call'], false);
     for a = 1:numel(kinds)
       [r, ok, w] = tryCall(plugins{p}, names{p}, kinds(a), nout);
       [calls, refusals] = record(calls, refusals, r, ok, w);

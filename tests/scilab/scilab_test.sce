@@ -1,7 +1,7 @@
-// The plug-ins in Scilab: worked results, stacks, refusals (Scilab shows the sentence
-// alone), argument types, every argument count, and the same results as the Octave
-// plug-ins on the fixture that BLOCKDCT_FIXTURE_DIR holds. Run with BLOCKDCT_SCILAB_DIR naming the folder
-// of loader.sce.
+// The plug-ins in Scilab: worked results, stacks, every plug-in's contract
+// (plugins/contracts.def) with its refusals (Scilab shows the sentence alone), argument
+// types, and the same results as the Octave plug-ins on the fixture that
+// BLOCKDCT_FIXTURE_DIR holds. Run with BLOCKDCT_SCILAB_DIR naming the folder of loader.sce.
 exec(getenv('BLOCKDCT_SCILAB_DIR') + '/loader.sce', -1);
 
 global counts;
@@ -32,6 +32,137 @@ function v = readFixture(name, n, type)
   f = mopen(getenv('BLOCKDCT_FIXTURE_DIR') + '/' + name + '.bin', 'rb');
   v = mget(n, type, f);
   mclose(f);
+endfunction
+
+// The plug-ins' refusals (messages/plugin_refusals.def) and contracts (plugins/contracts.def),
+// read as text.
+root = get_absolute_file_path('scilab_test.sce') + '../../';
+global refusalNames refusalSentences;
+refusalNames = []; refusalSentences = [];
+for line = mgetl(root + 'messages/plugin_refusals.def')'
+  [s, e, m, t] = regexp(line, '/^BLOCKDCT_REFUSAL\((\w+), *(\w+), *""(.*)""\)\s*$/');
+  if size(t, '*') == 3 then
+    refusalNames($ + 1) = t(1);
+    refusalSentences($ + 1) = t(3);
+  end
+end
+// The sentence of a refusal by its name.
+function sentence = sentenceOf(name)
+  global refusalNames refusalSentences;
+  sentence = refusalSentences(find(refusalNames == name));
+endfunction
+pluginNames = []; pluginInputs = []; pluginOutputs = []; pluginCounts = []; pluginCalls = list();
+checkPlugins = []; checkInputs = []; checkValues = []; checkRefusals = [];
+for line = mgetl(root + 'plugins/contracts.def')'
+  [s, e, m, t] = regexp(line, '/^BLOCKDCT_PLUGIN\((\w+), *(\d+), *(\d+), *(\w+), *([\w-]+), *""([^""]*)""\)\s*$/');
+  if size(t, '*') == 6 then
+    pluginNames($ + 1) = t(1);
+    pluginInputs($ + 1) = strtod(t(2));
+    pluginOutputs($ + 1) = strtod(t(3));
+    pluginCounts($ + 1) = t(4);
+    pluginCalls($ + 1) = strsplit(t(6), ' ');
+  end
+  [s, e, m, t] = regexp(line, '/^BLOCKDCT_CHECK\((\w+), *(\d+), *""([^""]*)"", *(\w+)\)\s*$/');
+  if size(t, '*') == 4 then
+    checkPlugins($ + 1) = t(1);
+    checkInputs($ + 1) = strtod(t(2));
+    checkValues($ + 1) = t(3);
+    checkRefusals($ + 1) = t(4);
+  end
+end
+
+// The value that a contract writes <class>:<dims>[=<values>]; made is false, and why says
+// why, for one that Scilab has no array for.
+function [v, made, why] = contractValue(text)
+  v = []; made = %f; why = '';
+  [s, e, m, t] = regexp(text, '/^(\w+):([0-9x]+)((?:=.*)?)$/');
+  cls = t(1);
+  dims = strtod(strsplit(t(2), 'x'))';
+  n = prod(dims);
+  if n > 2^24 then
+    why = text + ': an array of ' + string(n) + ' elements is too large to make here';
+    return;
+  end
+  if n == 0 & or(dims <> 0) then
+    why = text + ': Scilab makes every empty array 0x0';
+    return;
+  end
+  x = zeros(n, 1);
+  if t(3) <> '' then
+    words = strsplit(part(t(3), 2:length(t(3))), ',');
+    values = zeros(size(words, '*'), 1);
+    for k = 1:size(words, '*')
+      select convstr(words(k))
+      case 'nan' then
+        values(k) = %nan;
+      case 'inf' then
+        values(k) = %inf;
+      case '-inf' then
+        values(k) = -%inf;
+      else
+        values(k) = strtod(words(k));
+      end
+    end
+    if size(values, '*') == 1 then
+      x(:) = values;
+    else
+      x = values;
+    end
+  end
+  if n > 0 then
+    x = matrix(x, dims);
+  else
+    x = [];
+  end
+  made = %t;
+  select cls
+  case 'double' then
+    v = x;
+  case 'int8' then
+    v = int8(x);
+  case 'uint8' then
+    v = uint8(x);
+  case 'int16' then
+    v = int16(x);
+  case 'uint16' then
+    v = uint16(x);
+  case 'int32' then
+    v = int32(x);
+  case 'uint32' then
+    v = uint32(x);
+  case 'int64' then
+    v = int64(x);
+  case 'uint64' then
+    v = uint64(x);
+  case 'logical' then
+    v = x <> 0;
+  case 'complex' then
+    v = complex(x, x * 0 + 1);
+  case 'sparse' then
+    v = sparse(x);
+  case 'cell' then
+    made = size(dims, '*') == 2;
+    if made then
+      v = cell(dims(1), dims(2));
+    end
+  else
+    made = %f;
+  end
+  if ~made then
+    why = text + ': Scilab has no such array of class ' + cls + ' for a plug-in';
+  end
+endfunction
+
+// The code of a call of plug-in name on V(1) .. V(n).
+function code = callOf(name, n)
+  code = 'Y = ' + name + '(';
+  for k = 1:n
+    if k > 1 then
+      code = code + ', ';
+    end
+    code = code + 'V(' + string(k) + ')';
+  end
+  code = code + ');';
 endfunction
 
 // Worked examples.
@@ -66,28 +197,50 @@ check(and(size(R) == [8 8 2 3]) & and(R(:, :, :, 1) == IDCT(S4(:, :, :, 1), T)) 
 // One block takes the first 64 values of any table.
 check(and(IDCT(S4(:, :, 1, 2), cat(3, T, 2 * T)) == IDCT(S4(:, :, 1, 2), T)), 'IDCT of one block with an 8x8x2 table');
 
-// Every refusal, as Scilab shows it: the sentence without the plug-in's name or an
-// identifier, which Scilab's errors do not have.
+// Every plug-in's contract: every other count of inputs gets its sentence, two outputs the
+// outputs' sentence, and each check its refusal, as Scilab shows them: the sentence without
+// the plug-in's name or an identifier, which Scilab's errors do not have.
+for p = 1:size(pluginNames, '*')
+  call = pluginCalls(p);
+  V = list();
+  for k = 1:size(call, '*')
+    V($ + 1) = contractValue(call(k));
+  end
+  // One input more repeats the first.
+  V($ + 1) = V(1);
+  for n = 0:pluginInputs(p) + 1
+    code = callOf(pluginNames(p), n);
+    if n == pluginInputs(p) then
+      check(execstr(code, 'errcatch') == 0, code + ' gives a result');
+      refused('[a, b] = ' + part(code, 5:length(code)), sentenceOf('OneOutput'));
+    else
+      refused(code, sentenceOf(pluginCounts(p)));
+    end
+  end
+end
+for c = 1:size(checkPlugins, '*')
+  p = find(pluginNames == checkPlugins(c));
+  call = pluginCalls(p);
+  V = list();
+  for k = 1:size(call, '*')
+    V($ + 1) = contractValue(call(k));
+  end
+  [v, made, why] = contractValue(checkValues(c));
+  if made then
+    V(checkInputs(c)) = v;
+    refused(callOf(checkPlugins(c), size(call, '*')), sentenceOf(checkRefusals(c)));
+  else
+    mprintf('skipped: %s, input %d %s\n', checkPlugins(c), checkInputs(c), why);
+  end
+end
+
+// Beyond the contracts' checks.
 A = ones(8, 8);
-refused('Y = DCT();', 'Only one input argument allowed.');
-refused('Y = DCT(A, A);', 'Only one input argument allowed.');
-refused('Y = IDCT(A);', 'Two input arguments allowed.');
-refused('Y = IDCT(A, A, A);', 'Two input arguments allowed.');
-refused('[a, b] = DCT(A);', 'Only one output argument allowed.');
-refused('[a, b] = IDCT(A, A);', 'Only one output argument allowed.');
-refused('Y = DCT(ones(8, 7));', 'Input argument must be an 8 by 8 array.');
-refused('Y = DCT(ones(16, 8));', 'Input argument must be an 8 by 8 array.');
-refused('Y = IDCT(ones(7, 8), A);', 'Input argument must be 8 by 8 array.');
-refused('Y = IDCT(ones(8, 9), A);', 'Input argument must be 8 by 8 array.');
-refused('Y = DCT(complex(A, 1));', 'Input argument must be a real, full numeric array.');
-refused('Y = DCT(sparse(A));', 'Input argument must be a real, full numeric array.');
-refused('Y = DCT(string(A));', 'Input argument must be a real, full numeric array.');
-refused('Y = IDCT(A, complex(A, 1));', 'Quantisation table must be a real, full numeric array.');
-refused('Y = IDCT(A, sparse(A));', 'Quantisation table must be a real, full numeric array.');
-refused('Y = IDCT(A, [1 2]);', 'Quantisation table must have at least 64 values.');
-refused('Y = IDCT(cat(3, A, A, A), cat(3, A, A));', 'Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the stack''s C channels.');
+refused('Y = DCT(ones(16, 8));', sentenceOf('DctShape'));
+refused('Y = DCT(string(A));', sentenceOf('NotRealNumeric'));
+refused('Y = IDCT(cat(3, A, A, A), cat(3, A, A));', sentenceOf('StackTableCount'));
 // Scilab makes zeros(8, 8, 0) a 0x0 matrix, which is not 8 by 8.
-refused('Y = DCT(zeros(8, 8, 0));', 'Input argument must be an 8 by 8 array.');
+refused('Y = DCT(zeros(8, 8, 0));', sentenceOf('DctShape'));
 
 // Integer and boolean arguments are taken as their double values.
 B = matrix(modulo((0:63) * 7, 120), 8, 8);
@@ -121,44 +274,8 @@ one = blockdct_encode(uint8(128 * ones(8, 8)), ones(8, 8));
 check(typeof(one) == 'int16' & and(size(one) == [8 8]) & and(one == 0), 'blockdct_encode of one block');
 check(and(blockdct_decode(one, ones(8, 8), [8 8]) == uint8(128)), 'blockdct_decode of one block');
 
-E = ones(8, 8);
-// Every plug-in with no input up to one more than it takes: the inputs' sentence for every
-// other count; for one output, nothing else.
-inputs = list(list('E'), list('E', 'E'), list('uint8(E)', 'E'), list('int16(E)', 'E', '[8 8]'));
-sentences = ['Only one input argument allowed.', 'Two input arguments allowed.', 'Two input arguments allowed.', 'Three input arguments allowed.'];
-plugins = ['DCT', 'IDCT', 'blockdct_encode', 'blockdct_decode'];
-for p = 1:size(plugins, '*')
-  args = inputs(p);
-  for n = 0:size(args) + 1
-    code = 'Y = ' + plugins(p) + '(';
-    for k = 1:n
-      if k > size(args) then
-        arg = 'E';
-      else
-        arg = args(k);
-      end
-      if k > 1 then
-        code = code + ', ';
-      end
-      code = code + arg;
-    end
-    code = code + ');';
-    if n == size(args) then
-      check(execstr(code, 'errcatch') == 0, code + ' gives a result');
-      refused('[a, b] = ' + part(code, 5:length(code)), 'Only one output argument allowed.');
-    else
-      refused(code, sentences(p));
-    end
-  end
-end
-
-// The codec's refusals.
-refused('Y = blockdct_encode(E, E);', 'Image must be of class uint8: convert it with im2uint8, or with uint8 if its values are 0..255.');
-refused('Y = blockdct_encode(uint8(E), ones(4, 4));', 'Quantisation table must be an 8 by 8 array.');
-refused('Y = blockdct_encode(uint8(E), zeros(8, 8));', 'Quantisation table entries must be whole numbers from 1 to 65535.');
-refused('Y = blockdct_decode(int16(E), E, [8.5 8]);', 'Image size must be [H W] or [H W C], in whole numbers.');
-refused('Y = blockdct_decode(int16(E), E, [16 16]);', 'Coefficients must be 8 by 8 by N by C, N = ceil(H/8) * ceil(W/8), for an image of size [H W C].');
 // Scilab's MEX layer counts in 32 bits: 2^32 blocks are too large for it.
-refused('Y = blockdct_decode(int16(E), E, [8388608 32768]);', 'Input argument is too large.');
+E = ones(8, 8);
+refused('Y = blockdct_decode(int16(E), E, [8388608 32768]);', sentenceOf('TooLarge'));
 
 mprintf('%d passed, %d failed\n', counts(1), counts(2));
