@@ -1,7 +1,7 @@
 % Host-side figures for whole images: one call on a 262,144-block stack (a 4096x4096
 % image) against a loop of single-block calls, the vectorised double-precision form
 % kron(T, T) * reshape(A, 64, []), and a plug-in that only copies its input.
-% Run with the plug-ins, blockdct_copy and bench/ on the path.
+% Run with the plug-ins, bench_copy and bench/ on the path.
 1;
 
 function Y = loopDct(A, n)
@@ -22,7 +22,7 @@ T = sqrt(2 / 8) * cos((2 * c + 1) .* r * pi / 16);
 T(1, :) = sqrt(1 / 8);
 K = 8 * kron(T, T);
 
-copyTime = fastest(@() blockdct_copy(A), 5);
+copyTime = fastest(@() bench_copy(A), 5);
 dctTime = fastest(@() DCT(A), 5);
 idctTime = fastest(@() IDCT(C, Q), 5);
 kronTime = fastest(@() K * reshape(A, 64, []), 3);

@@ -129,9 +129,8 @@ void run(benchmark::State &state, Workload w, Variant v) {
     }
     benchmark::ClobberMemory();
   }
-  state.counters["ns_per_block"] =
-      benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  state.counters["ns_per_block"] = benchmark::Counter(
+      static_cast<double>(blocks), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 const char *workloadName(Workload w) {
@@ -170,8 +169,8 @@ std::string key(Workload w, Variant v, std::size_t blocks) {
 // The codec layer on a 2048 x 2048 image, in both hosts' layouts: 8-bit samples to int16
 // coefficients and back.
 constexpr std::size_t kCodecSide = 2048;
-const char *const kCodecNames[] = {"codec/encode/column_major", "codec/encode/row_major",
-                                   "codec/decode/column_major", "codec/decode/row_major"};
+const char *const kCodecNames[] = {"codec/encode/column_major", "codec/encode/row_major", "codec/decode/column_major",
+                                   "codec/decode/row_major"};
 
 void runCodec(benchmark::State &state, bool encode, bool columnMajor) {
   static std::vector<std::uint8_t> image;
@@ -205,7 +204,7 @@ void runCodec(benchmark::State &state, bool encode, bool columnMajor) {
 
 int main(int argc, char **argv) {
   const Workload workloads[] = {Workload::Fdct, Workload::IdctSparse, Workload::IdctDense};
-  const Variant variants[] = {Variant::Memcpy,   Variant::Single,   Variant::Batch,  Variant::RowMajor,
+  const Variant variants[] = {Variant::Memcpy,   Variant::Single, Variant::Batch, Variant::RowMajor,
                               Variant::Portable, Variant::Double, Variant::Stream};
   for (Workload w : workloads)
     for (Variant v : variants)
@@ -229,8 +228,7 @@ int main(int argc, char **argv) {
   std::printf("%-12s %8s %7s %7s %7s %7s %9s %8s %7s  %s\n", "workload", "blocks", "memcpy", "stream", "single",
               "batch", "row_major", "portable", "double", "batch, row_major against the target");
   // At image size the floor is the streaming copy, and the target 1.35 of it; in cache it
-  // is memcpy, and the target 3.0 of it (the figures before the streaming stores: batch /
-  // memcpy 2.56 to 3.54 at 1,024 blocks).
+  // is memcpy, and the target 3.0 of it.
   bool met = true;
   for (Workload w : workloads)
     for (std::size_t blocks : kSizes) {

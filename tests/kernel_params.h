@@ -33,15 +33,15 @@ inline std::string kernelParamName(const ::testing::TestParamInfo<const kernels:
 }
 
 // Each kernel of kKernels, named after it.
-#define BLOCKDCT_INSTANTIATE_FOR_EVERY_KERNEL(suite)                                                    \
+#define BLOCKDCT_INSTANTIATE_FOR_EVERY_KERNEL(suite)                                           \
   INSTANTIATE_TEST_SUITE_P(Kernels, suite, ::testing::ValuesIn(::blockdct::kernels::kKernels), \
                            ::blockdct::testing::kernelParamName)
 
 // In a test body or SetUp: skip, with the reason, when the kernel cannot run here.
-#define BLOCKDCT_SKIP_UNLESS_RUNS(kernel)                                       \
-  do {                                                                        \
-    const std::string blockdct_why = ::blockdct::testing::whyNotRun(kernel);  \
-    if (!blockdct_why.empty()) GTEST_SKIP() << blockdct_why;                  \
+#define BLOCKDCT_SKIP_UNLESS_RUNS(kernel)                                    \
+  do {                                                                       \
+    const std::string blockdct_why = ::blockdct::testing::whyNotRun(kernel); \
+    if (!blockdct_why.empty()) GTEST_SKIP() << blockdct_why;                 \
   } while (false)
 
 }  // namespace blockdct::testing

@@ -240,8 +240,8 @@ TEST_P(EveryRoute, AnyCountAtAnyOffsetWritesItsBlocksAlone) {
     }
 }
 
-// Batches as large as every kernel writes past the caches, an odd count, out of place at offsets within a cache line and in place: every route still
-// gives the model's bits, and writes nothing outside its blocks.
+// Batches as large as every kernel writes past the caches, an odd count, out of place at offsets within a cache line
+// and in place: every route still gives the model's bits, and writes nothing outside its blocks.
 TEST_P(EveryRoute, LargeBatchesGiveTheModelsBits) {
   constexpr std::size_t kLarge = std::max(kernels::kAvx2StreamingBlocks, kernels::kAvx512StreamingBlocks) + 3;
   const std::size_t shifts[] = {0, 1, 7};

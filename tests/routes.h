@@ -47,7 +47,8 @@ inline std::vector<ForwardRoute> forwardRoutes(const kernels::Kernel *kernel) {
     return {{std::string("kernel ") + kernel->name, kernel->fdctBlocks},
             {std::string("kernel ") + kernel->name + " row-major", kernel->fdctBlocksRowMajor, Order::RowMajor}};
   return {
-      {"fdctBlock", [](double *out, const double *in, std::size_t n) {
+      {"fdctBlock",
+       [](double *out, const double *in, std::size_t n) {
          for (std::size_t b = 0; b < n; ++b) fdctBlock(out + kBlockValues * b, in + kBlockValues * b);
        }},
       {"fdctBlocks", [](double *out, const double *in, std::size_t n) { fdctBlocks(out, in, n); }},
@@ -69,13 +70,14 @@ inline std::vector<InverseRoute> inverseRoutes(const kernels::Kernel *kernel) {
     return {{std::string("kernel ") + kernel->name, kernel->idctBlocks},
             {std::string("kernel ") + kernel->name + " row-major", kernel->idctBlocksRowMajor, Order::RowMajor}};
   return {
-      {"idctBlock", [](double *out, const double *coef, const double *table, std::size_t n) {
+      {"idctBlock",
+       [](double *out, const double *coef, const double *table, std::size_t n) {
          for (std::size_t b = 0; b < n; ++b) idctBlock(out + kBlockValues * b, coef + kBlockValues * b, table);
        }},
-      {"idctBlocks", [](double *out, const double *coef, const double *table, std::size_t n) {
-         idctBlocks(out, coef, table, n);
-       }},
-      {"idctBlocksRowMajor", [](double *out, const double *coef, const double *table, std::size_t n) {
+      {"idctBlocks",
+       [](double *out, const double *coef, const double *table, std::size_t n) { idctBlocks(out, coef, table, n); }},
+      {"idctBlocksRowMajor",
+       [](double *out, const double *coef, const double *table, std::size_t n) {
          idctBlocksRowMajor(out, coef, table, n);
        },
        Order::RowMajor},

@@ -67,6 +67,6 @@
 #endif
 #if BLOCKDCT_BUILD_AVX512
 #define BLOCKDCT_CPU_HAS_AVX512() \
-  (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && \
-   __builtin_cpu_supports("avx512bw"))
+  (__builtin_cpu_init(),          \
+   __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
 #endif

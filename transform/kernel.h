@@ -28,7 +28,7 @@
 
 namespace blockdct::kernels {
 
-// The batch sizes from which each x86 kernel's forward transform streams its output past
+// The batch sizes from which each x86 kernel's batch transforms stream their output past
 // the caches (the reason is given where each kernel uses it).
 inline constexpr std::size_t kAvx2StreamingBlocks = 131072;
 inline constexpr std::size_t kAvx512StreamingBlocks = 32768;

@@ -118,7 +118,8 @@ void decodeEach(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t 
     for (std::size_t k = 0; k < kBlockValues; ++k) c[k] = Wrap32(coef[k]);
     idctWords<Layout>(s, c, q.data());
     // Samples are 0..255.
-    for (std::size_t k = 0; k < kBlockValues; ++k) block[sampleAt(k, lineStep)] = static_cast<std::uint8_t>(s[k].value());
+    for (std::size_t k = 0; k < kBlockValues; ++k)
+      block[sampleAt(k, lineStep)] = static_cast<std::uint8_t>(s[k].value());
   }
 }
 

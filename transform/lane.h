@@ -27,8 +27,7 @@ class Wrap32 {
   // The signed value of the bits. Converting an unsigned value above INT32_MAX straight to
   // signed is implementation-defined before C++20; the upper half is mapped by hand.
   constexpr std::int32_t value() const {
-    return bits_ <= 0x7fffffffu ? static_cast<std::int32_t>(bits_)
-                                : -static_cast<std::int32_t>(~bits_) - 1;
+    return bits_ <= 0x7fffffffu ? static_cast<std::int32_t>(bits_) : -static_cast<std::int32_t>(~bits_) - 1;
   }
 
   friend constexpr Wrap32 operator+(Wrap32 a, Wrap32 b) { return fromBits(a.bits_ + b.bits_); }
