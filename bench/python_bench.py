@@ -2,11 +2,14 @@
 (a 4096 x 4096 image) against NumPy's copy of the same array, in one run, and the same
 calls on 1, 2 and 4 threads over four quarter-stacks that stay in cache; then a codec's
 round trip of a 2048 x 2048 uint8 image, composed of the calls and fused (encode, decode),
-beside dct(out=) and idct(out=) on as many blocks.
+beside dct(out=) and idct(out=) on as many blocks; a 4096 x 4096 x 3 image against its
+three planes, workers= against one thread, and blockdct.dask on a LocalCluster against one
+in-memory call. Each target ratio is printed beside its target.
 Run with the interpreter the package is installed for:
 build/python/venv/bin/python bench/python_bench.py"""
 
 import os
+import sys
 import threading
 import time
 
@@ -151,7 +154,95 @@ def round_trip():
           f"(target <= 0.9: {'met' if ratio <= 0.9 else 'missed'})")
 
 
+def verdict(name, ratio, target, at_most):
+    met = ratio <= target if at_most else ratio >= target
+    print(f"ratio {name}: {ratio:.2f} (target {'<=' if at_most else '>='} {target}: {'met' if met else 'missed'})")
+
+
+def interleaved(fn_calls, repeats=5):
+    """The fastest of `repeats` runs of each call, the calls taking turns: {name: seconds}."""
+    seconds = {name: float("inf") for name in fn_calls}
+    for _ in range(repeats):
+        for name, call in fn_calls.items():
+            start = time.perf_counter()
+            call()
+            seconds[name] = min(seconds[name], time.perf_counter() - start)
+    return seconds
+
+
+def colour_and_workers():
+    side = 4096
+    y, x = np.mgrid[0:side, 0:side]
+    noise = np.random.default_rng(5).integers(0, 40, (side, side, 3))
+    base = 120 + 90 * np.sin(x / 37) * np.cos(y / 23)
+    img = np.clip(base[:, :, None] + 20 * np.arange(3) + noise, 0, 255).astype(np.uint8)
+    planes = [np.ascontiguousarray(img[:, :, k]) for k in range(3)]
+    q = blockdct.table(75)
+    stack = np.random.default_rng(6).integers(-128, 128, (BLOCKS, 8, 8)).astype(np.float64)
+    out = np.empty_like(stack)
+
+    def colour(workers=None):
+        c = blockdct.encode(img, q, workers=workers)
+        blockdct.decode(c, q, img.shape, workers=workers)
+
+    def three():
+        for p in planes:
+            blockdct.decode(blockdct.encode(p, q), q, p.shape)
+
+    s = interleaved({
+        "colour": colour, "three planes": three, "colour, workers=8": lambda: colour(8),
+        "dct(out=)": lambda: blockdct.dct(stack, out=out),
+        "dct(out=), workers=4": lambda: blockdct.dct(stack, out=out, workers=4),
+    }, repeats=7)
+    print(f"\nA {side} x {side} x 3 uint8 image, encode + decode (table(75)), fastest of 7, interleaved")
+    for name, sec in s.items():
+        print(f"{name:<22} {sec * 1e3:8.1f} ms")
+    verdict("colour / three planes", s["colour"] / s["three planes"], 1.1, True)
+    verdict("colour workers=1 / workers=8", s["colour"] / s["colour, workers=8"], 3.5, False)
+    verdict(f"dct(out=) on {BLOCKS} blocks, workers=1 / workers=4", s["dct(out=)"] / s["dct(out=), workers=4"],
+            1.8, False)
+
+
+def dask_workers():
+    try:
+        import dask
+        import dask.array as da
+        import blockdct.dask
+        from distributed import Client, LocalCluster, wait
+    except ImportError as error:
+        print(f"\nblockdct.dask: skipped ({error})")
+        return
+    side, chunk = 16384, 2048
+    img = np.random.default_rng(7).integers(0, 256, (side, side), dtype=np.uint8)
+    q = blockdct.table(75)
+
+    def in_memory():
+        blockdct.decode(blockdct.encode(img, q), q, img.shape)
+
+    alone = interleaved({"in memory": in_memory})["in memory"]
+    print(f"\nblockdct.dask encode + decode of a {side}^2 uint8 image in {chunk}^2 chunks already on the workers,"
+          f" against one in-memory call ({alone * 1e3:.0f} ms), fastest of 5")
+    env = dict(dask.config.get("distributed.nanny.pre-spawn-environ"))
+    env.pop("MALLOC_TRIM_THRESHOLD_", None)
+    for workers, target in [(1, 0.7), (4, 2.0)]:
+        with dask.config.set({"distributed.nanny.pre-spawn-environ": env}), \
+                LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                             dashboard_address=None) as cluster, Client(cluster) as client:
+            x = client.persist(da.from_array(img, chunks=chunk))
+            wait(x)
+
+            def job():
+                out = client.persist(blockdct.dask.decode(blockdct.dask.encode(x, q), q, img.shape))
+                wait(out)
+                del out
+
+            seconds = interleaved({"dask": job})["dask"]
+        print(f"{workers} worker{'s' if workers > 1 else ''}: {seconds * 1e3:.0f} ms")
+        verdict(f"dask throughput, {workers} worker{'s' if workers > 1 else ''} / in memory", alone / seconds, target,
+                False)
+
+
 if __name__ == "__main__":
-    one_run()
-    threads()
-    round_trip()
+    parts = sys.argv[1:] or ["one_run", "threads", "round_trip", "colour_and_workers", "dask_workers"]
+    for part in parts:
+        globals()[part]()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codec.h"
+#include "codec_testing.h"
 #include "dispatch.h"
 #include "kernel_params.h"
 #include "reference_transforms.h"
@@ -31,7 +32,8 @@ struct Image {
 std::size_t tiles(std::size_t n) { return (n + 7) / 8; }
 
 // Index of coefficient (r, c) of block (br, bc) of plane ch in each host's stack.
-std::size_t octaveIndex(const Image &im, std::size_t br, std::size_t bc, std::size_t ch, std::size_t r, std::size_t c) {
+std::size_t octaveIndex(const Image &im, std::size_t br, std::size_t bc, std::size_t ch, std::size_t r,
+                        std::size_t c) {
   const std::size_t n = tiles(im.h) * tiles(im.w);
   return (ch * n + br + tiles(im.h) * bc) * 64 + r + 8 * c;
 }
@@ -147,6 +149,8 @@ std::vector<EncodeCase> encodeCases() {
       {"wide 9x300 (chunks)", 9, 300, 1, Fill::Random, ramp(1, 1)},
       {"tall 300x9 (chunks down the columns)", 300, 9, 1, Fill::Random, ramp(3, 2)},
       {"wide 17x521 two channels", 17, 521, 2, Fill::Stripes, constant(1)},
+      {"wide 16x300 colour (chunks)", 16, 300, 3, Fill::Random, ramp(1, 1)},
+      {"odd 17x43 four channels", 17, 43, 4, Fill::Random, ramp(2, 3)},
       {"white, all ones", 24, 24, 1, Fill::White, constant(1)},
       {"black, all ones", 5, 30, 1, Fill::Black, constant(1)},
       {"random, all 255", 40, 33, 1, Fill::Random, constant(255)},
@@ -166,10 +170,12 @@ TEST_P(Codec, EncodeEqualsTheComposedChainInBothLayouts) {
     const std::vector<double> expected = modelEncode(im, t.q);
 
     std::vector<std::int16_t> octave(expected.size(), -1);
-    encodeImage(kernel(), octave.data(), columnMajorStack(t.h, t.w), im.v.data(), columnMajorImage(t.h, t.w, t.c), t.q.data(), 1);
+    encodeImage(kernel(), octave.data(), columnMajorStack(t.h, t.w), im.v.data(), columnMajorImage(t.h, t.w, t.c),
+                t.q.data(), 1);
     const std::vector<std::uint8_t> rm = rowMajor(im);
     std::vector<std::int16_t> numpy(expected.size(), -1);
-    encodeImage(kernel(), numpy.data(), rowMajorStack(t.h, t.w, t.c), rm.data(), rowMajorImage(t.h, t.w, t.c), t.q.data(), 1);
+    encodeImage(kernel(), numpy.data(), rowMajorStack(t.h, t.w, t.c), rm.data(), rowMajorImage(t.h, t.w, t.c),
+                t.q.data(), 1);
 
     std::size_t wrong = 0;
     for (std::size_t ch = 0; ch < t.c; ++ch)
@@ -181,8 +187,8 @@ TEST_P(Codec, EncodeEqualsTheComposedChainInBothLayouts) {
               const double gotO = octave[octaveIndex(im, br, bc, ch, r, c)];
               const double gotN = numpy[numpyIndex(im, br, bc, ch, r, c)];
               if ((gotO != want || gotN != want) && wrong++ < 3)
-                ADD_FAILURE() << "block row " << br << ", column " << bc << ", plane " << ch << ", (" << r << ", "
-                              << c << "): model " << want << ", column-major " << gotO << ", row-major " << gotN;
+                ADD_FAILURE() << "block row " << br << ", column " << bc << ", plane " << ch << ", (" << r << ", " << c
+                              << "): model " << want << ", column-major " << gotO << ", row-major " << gotN;
             }
     EXPECT_EQ(wrong, 0u);
   }
@@ -195,7 +201,8 @@ TEST_P(Codec, EncodeReadsAnyStepsIncludingNegative) {
   Image mirrored = im;
   for (std::size_t ch = 0; ch < im.c; ++ch)
     for (std::size_t x = 0; x < im.w; ++x)
-      for (std::size_t y = 0; y < im.h; ++y) mirrored.v[y + im.h * (x + im.w * ch)] = im.at(im.h - 1 - y, im.w - 1 - x, ch);
+      for (std::size_t y = 0; y < im.h; ++y)
+        mirrored.v[y + im.h * (x + im.w * ch)] = im.at(im.h - 1 - y, im.w - 1 - x, ch);
   const Table q = ramp(1, 2);
   const std::vector<double> expected = modelEncode(mirrored, q);
   ImageLayout view = columnMajorImage(im.h, im.w, im.c);
@@ -216,7 +223,9 @@ struct DecodeCase {
 };
 
 double small(std::size_t, std::mt19937 &rng) { return double(int(rng() % 61) - 30); }
-double sparseDc(std::size_t k, std::mt19937 &rng) { return k % 64 == 0 ? double(int(rng() % 2001) - 1000) : (rng() % 8 == 0 ? double(int(rng() % 9) - 4) : 0); }
+double sparseDc(std::size_t k, std::mt19937 &rng) {
+  return k % 64 == 0 ? double(int(rng() % 2001) - 1000) : (rng() % 8 == 0 ? double(int(rng() % 9) - 4) : 0);
+}
 double int16Extremes(std::size_t, std::mt19937 &rng) {
   const double v[] = {-32768, 32767, -32767, 32766, 0, 1, -1};
   return v[rng() % 7];
@@ -234,6 +243,8 @@ std::vector<DecodeCase> decodeCases() {
       {"multiple 32x48 colour", 32, 48, 3, constant(1), small},
       {"wide 9x300 (chunks)", 9, 300, 1, constant(16), sparseDc},
       {"tall 300x9 (chunks down the columns)", 300, 9, 2, ramp(1, 2), small},
+      {"wide 9x300 colour (chunks)", 9, 300, 3, ramp(1, 1), small},
+      {"odd 17x43 four channels", 17, 43, 4, constant(3), int16Extremes},
       {"all 255", 40, 33, 1, constant(255), small},
       {"entries up to 65535", 19, 19, 2, ramp(65535 - 63 * 1000, 1000), small},
       {"int16 extremes", 24, 17, 1, ramp(1, 1), int16Extremes},
@@ -260,8 +271,8 @@ TEST_P(Codec, DecodeEqualsTheComposedChainInBothLayouts) {
               numpy16[numpyIndex(shape, br, bc, ch, r, c)] = octave16[octaveIndex(shape, br, bc, ch, r, c)];
 
     std::vector<std::uint8_t> gotOctave(expected.size(), 7), gotNumpy(expected.size(), 7);
-    decodeImage(kernel(), gotOctave.data(), columnMajorImage(t.h, t.w, t.c), octave16.data(), columnMajorStack(t.h, t.w),
-                t.q.data(), 1);
+    decodeImage(kernel(), gotOctave.data(), columnMajorImage(t.h, t.w, t.c), octave16.data(),
+                columnMajorStack(t.h, t.w), t.q.data(), 1);
     decodeImage(kernel(), gotNumpy.data(), rowMajorImage(t.h, t.w, t.c), numpy16.data(), rowMajorStack(t.h, t.w, t.c),
                 t.q.data(), 1);
     EXPECT_EQ(gotOctave, expected) << "int16, column-major";
@@ -275,6 +286,7 @@ TEST_P(Codec, DecodeEqualsTheComposedChainInBothLayouts) {
 TEST_P(Codec, DecodeOfDoublesTakesEveryValueAsTheTransformDoes) {
   const DecodeCase cases[] = {
       {"beyond 16 bits, NaN, fractions", 21, 30, 2, ramp(1, 1), beyond16Bits},
+      {"beyond 16 bits, colour (chunks)", 17, 270, 3, ramp(1, 1), beyond16Bits},
       {"beyond 16 bits, large table", 16, 9, 1, constant(65535), beyond16Bits},
       {"int16 extremes", 8, 64, 1, constant(3), int16Extremes},
   };
@@ -286,7 +298,8 @@ TEST_P(Codec, DecodeOfDoublesTakesEveryValueAsTheTransformDoes) {
     for (std::size_t k = 0; k < coef.size(); ++k) coef[k] = t.value(k, rng);
     const std::vector<std::uint8_t> expected = modelDecode(shape, coef, t.q);
     std::vector<std::uint8_t> got(expected.size(), 7);
-    decodeImage(kernel(), got.data(), columnMajorImage(t.h, t.w, t.c), coef.data(), columnMajorStack(t.h, t.w), t.q.data(), 1);
+    decodeImage(kernel(), got.data(), columnMajorImage(t.h, t.w, t.c), coef.data(), columnMajorStack(t.h, t.w),
+                t.q.data(), 1);
     EXPECT_EQ(got, expected);
   }
 }
@@ -305,13 +318,14 @@ TEST_P(Codec, EachPlaneTakesItsOwnTable) {
   EXPECT_EQ(std::vector<double>(octave.begin(), octave.end()), expected) << "encode, column-major";
   std::vector<std::int16_t> numpy(expected.size(), -1);
   const std::vector<std::uint8_t> rm = rowMajor(im);
-  encodeImage(kernel(), numpy.data(), rowMajorStack(im.h, im.w, im.c), rm.data(), rowMajorImage(im.h, im.w, im.c), packed.data(),
-              3);
+  encodeImage(kernel(), numpy.data(), rowMajorStack(im.h, im.w, im.c), rm.data(), rowMajorImage(im.h, im.w, im.c),
+              packed.data(), 3);
   for (std::size_t ch = 0; ch < im.c; ++ch)
     for (std::size_t br = 0; br < tiles(im.h); ++br)
       for (std::size_t bc = 0; bc < tiles(im.w); ++bc)
         for (std::size_t k = 0; k < 64; ++k)
-          ASSERT_EQ(numpy[numpyIndex(im, br, bc, ch, k % 8, k / 8)], expected[octaveIndex(im, br, bc, ch, k % 8, k / 8)])
+          ASSERT_EQ(numpy[numpyIndex(im, br, bc, ch, k % 8, k / 8)],
+                    expected[octaveIndex(im, br, bc, ch, k % 8, k / 8)])
               << "encode, row-major, plane " << ch;
 
   const std::vector<std::uint8_t> back = modelDecode(im, expected, tables);
@@ -326,9 +340,9 @@ TEST_P(Codec, EachPlaneTakesItsOwnTable) {
 TEST_P(Codec, AnEmptyImageTouchesNothing) {
   const double q[64] = {1};
   const std::size_t huge = std::size_t{1} << (sizeof(std::size_t) * 8 - 4);
-  for (const ImageLayout &l : {columnMajorImage(0, 5, 1), columnMajorImage(5, 0, 3), rowMajorImage(0, 0, 1),
-                               columnMajorImage(huge, 0, 1), columnMajorImage(0, huge, 3), rowMajorImage(huge, 0, 2),
-                               rowMajorImage(0, huge, huge)}) {
+  for (const ImageLayout &l :
+       {columnMajorImage(0, 5, 1), columnMajorImage(5, 0, 3), rowMajorImage(0, 0, 1), columnMajorImage(huge, 0, 1),
+        columnMajorImage(0, huge, 3), rowMajorImage(huge, 0, 2), rowMajorImage(0, huge, huge)}) {
     for (const StackLayout &s : {columnMajorStack(l.height, l.width), rowMajorStack(l.height, l.width, l.channels)}) {
       encodeImage(kernel(), nullptr, s, nullptr, l, q, 1);
       decodeImage(kernel(), nullptr, l, static_cast<const std::int16_t *>(nullptr), s, q, 1);

@@ -4,6 +4,7 @@
 // kernel's fused entry point, and are scattered to where the layouts say; a run whose
 // blocks lie one after another in the stack in that order is read or written in place.
 #include "codec.h"
+#include "codec_testing.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,8 +109,8 @@ struct Walk {
 
 // Tile (br, bc) of a plane, padded by its last row and column, as a kernel's block of
 // samples. Runs of 8 samples that lie next to each other in the image are copied whole.
-void gatherTile(std::uint8_t *dst, bool rowMajor, const std::uint8_t *plane, const ImageLayout &layout,
-                std::size_t br, std::size_t bc) {
+void gatherTile(std::uint8_t *dst, bool rowMajor, const std::uint8_t *plane, const ImageLayout &layout, std::size_t br,
+                std::size_t bc) {
   std::ptrdiff_t rowOffsets[8], colOffsets[8];
   tileOffsets(rowOffsets, br, layout.height, layout.rowStep);
   tileOffsets(colOffsets, bc, layout.width, layout.colStep);
@@ -218,8 +219,8 @@ void encodePlaneFused(const kernels::Kernel &kernel, std::int16_t *coef, const S
 }
 
 // One plane with any other table, by the host's rule in double.
-void encodePlaneDouble(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack, const std::uint8_t *plane,
-                       const ImageLayout &layout, const double *table) {
+void encodePlaneDouble(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack,
+                       const std::uint8_t *plane, const ImageLayout &layout, const double *table) {
   const std::size_t blockRows = tilesAlong(layout.height);
   const std::size_t blockCols = tilesAlong(layout.width);
   alignas(64) double scratch[kChunk * kBlockValues];
@@ -258,10 +259,10 @@ std::int16_t coefficientWord(double c) {
   return static_cast<std::int16_t>(lowSigned16(Wrap32(truncToInt(c))).value());
 }
 
+// Each plane in turn, any layouts.
 template <class Coef>
-void decodeAny(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout, const Coef *coef,
-               const StackLayout &stack, const double *tables, std::size_t tableCount) {
-  if (layout.height == 0 || layout.width == 0) return;
+void decodePlanes(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout, const Coef *coef,
+                  const StackLayout &stack, const double *tables, std::size_t tableCount) {
   const Order order = blockOrder(stack);
   const bool rowMajor = order == Order::Row;
   const auto decode = rowMajor ? kernel.decodeBlocksRowMajor : kernel.decodeBlocks;
@@ -298,8 +299,8 @@ void decodeAny(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLa
         // Whole tiles straight into the image, the rest (cropped at the edge) scattered.
         const std::size_t whole = inPlace.count(layout, walk, o, first, count);
         if (whole > 0)
-          decode(plane + tileOffset(layout, walk.br(o, first), walk.bc(o, first)), inPlace.tileStep,
-                 inPlace.lineStep, in, whole, q);
+          decode(plane + tileOffset(layout, walk.br(o, first), walk.bc(o, first)), inPlace.tileStep, inPlace.lineStep,
+                 in, whole, q);
         if (whole < count) {
           decode(samples, kBlockValues, 8, in + kBlockValues * whole, count - whole, q);
           for (std::size_t i = whole; i < count; ++i)
@@ -308,6 +309,184 @@ void decodeAny(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLa
         }
       }
   }
+}
+
+// Interleaved colour: an image whose rows hold each pixel's C channels side by side
+// (colStep C, channelStep 1: NumPy's (H, W, C) in C order) and a stack of row-major blocks
+// walked along its block rows (NumPy's (rows, cols, C, 8, 8)). Each 8 pixels of a tile's
+// row, 8 C bytes, are regrouped as the C channels' 8 samples one after another, by a fixed
+// permutation with no branch per sample, so that channel ch of tile i is block C i + ch
+// of a strip of 8 rows, 8 bytes apart: the kernels read and write the strip in place,
+// every channel in one call where one table serves them all, and straight from or into the
+// stack where it holds the blocks in that order. Only tiles cut by the image's edge go
+// sample by sample.
+constexpr std::size_t kMaxInterleaved = 4;
+
+bool interleaved(const ImageLayout &layout, const StackLayout &stack) {
+  return layout.channels >= 2 && layout.channels <= kMaxInterleaved && layout.channelStep == 1 &&
+         layout.colStep == static_cast<std::ptrdiff_t>(layout.channels) && blockOrder(stack) == Order::Row &&
+         !Walk(layout, stack).alongColumns;
+}
+
+// Whether the stack holds a run's blocks, every channel's, one after another as the strip
+// does.
+bool stackInStripOrder(const StackLayout &stack, std::size_t channels) {
+  return stack.channelStep == static_cast<std::ptrdiff_t>(kBlockValues) &&
+         stack.blockColStep == static_cast<std::ptrdiff_t>(kBlockValues * channels);
+}
+
+// `tiles` tiles' worth of a row of C-channel pixels, regrouped: each channel's 8 samples
+// of a tile side by side.
+template <std::size_t C>
+void regroupRow(std::uint8_t *__restrict strip, const std::uint8_t *__restrict pixels, std::size_t tiles) {
+  for (std::size_t i = 0; i < tiles; ++i) {
+    std::uint8_t group[8 * C];
+    std::memcpy(group, pixels + 8 * C * i, sizeof group);
+    // Each channel's 8 bytes stored as one word, which the compiler assembles in a register.
+    for (std::size_t ch = 0; ch < C; ++ch) {
+      std::uint8_t out[8];
+      for (std::size_t x = 0; x < 8; ++x) out[x] = group[C * x + ch];
+      std::memcpy(strip + 8 * (C * i + ch), out, 8);
+    }
+  }
+}
+
+// regroupRow undone.
+template <std::size_t C>
+void interleaveRow(std::uint8_t *__restrict pixels, const std::uint8_t *__restrict strip, std::size_t tiles) {
+  for (std::size_t i = 0; i < tiles; ++i) {
+    std::uint8_t group[8 * C];
+    std::memcpy(group, strip + 8 * C * i, sizeof group);
+    // 8 bytes at a time, each assembled in a register.
+    for (std::size_t w = 0; w < C; ++w) {
+      std::uint8_t out[8];
+      for (std::size_t k = 0; k < 8; ++k) out[k] = group[8 * ((8 * w + k) % C) + (8 * w + k) / C];
+      std::memcpy(pixels + 8 * C * i + 8 * w, out, 8);
+    }
+  }
+}
+
+// The whole tiles of the run of `count` tiles from block column `first` in block row br.
+std::size_t wholeTilesOfRun(const ImageLayout &layout, std::size_t br, std::size_t first, std::size_t count) {
+  const std::size_t whole = 8 * br + 8 <= layout.height ? layout.width / 8 : 0;
+  return whole > first ? std::min(count, whole - first) : 0;
+}
+
+// Every plane's table of whole numbers 1..65535.
+template <std::size_t C>
+void encodeInterleaved(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack,
+                       const std::uint8_t *image, const ImageLayout &layout, const double *tables,
+                       std::size_t tableCount) {
+  QuantTable q[C];
+  for (std::size_t ch = 0; ch < C; ++ch) q[ch] = quantTable(planeTable(tables, tableCount, ch), kTransposed.index);
+  const bool oneCall = tableCount == 1, inPlace = oneCall && stackInStripOrder(stack, C);
+  const std::size_t blockRows = tilesAlong(layout.height), blockCols = tilesAlong(layout.width);
+  constexpr std::size_t kLine = 8 * C * kChunk;
+  alignas(64) std::uint8_t strip[8 * kLine];
+  alignas(64) std::int16_t scratch[C * kChunk * kBlockValues];
+  for (std::size_t br = 0; br < blockRows; ++br)
+    for (std::size_t first = 0; first < blockCols; first += kChunk) {
+      const std::size_t count = std::min(kChunk, blockCols - first);
+      const std::size_t whole = wholeTilesOfRun(layout, br, first, count);
+      const std::uint8_t *run = image + tileOffset(layout, br, first);
+      for (std::size_t j = 0; j < 8; ++j)
+        regroupRow<C>(strip + kLine * j, run + static_cast<std::ptrdiff_t>(j) * layout.rowStep, whole);
+      // The edge's tiles, padded, in the strip's order too.
+      for (std::size_t i = whole; i < count; ++i)
+        for (std::size_t ch = 0; ch < C; ++ch) {
+          std::uint8_t tile[kBlockValues];
+          gatherTile(tile, true, image + ch, layout, br, first + i);
+          for (std::size_t j = 0; j < 8; ++j) std::memcpy(strip + kLine * j + 8 * (C * i + ch), tile + 8 * j, 8);
+        }
+      std::int16_t *out = inPlace ? coef + blockOffset(stack, br, first, 0) : scratch;
+      if (oneCall) {
+        kernel.encodeBlocksRowMajor(out, strip, 8, kLine, C * count, q[0]);
+      } else {
+        // Channel ch's blocks, C i + ch of the strip, into blocks C i + ch of the scratch.
+        for (std::size_t ch = 0; ch < C; ++ch) {
+          std::int16_t channel[kChunk * kBlockValues];
+          kernel.encodeBlocksRowMajor(channel, strip + 8 * ch, 8 * C, kLine, count, q[ch]);
+          for (std::size_t i = 0; i < count; ++i)
+            std::memcpy(scratch + kBlockValues * (C * i + ch), channel + kBlockValues * i,
+                        sizeof(std::int16_t) * kBlockValues);
+        }
+      }
+      if (inPlace) continue;
+      for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t ch = 0; ch < C; ++ch)
+          std::memcpy(coef + blockOffset(stack, br, first + i, ch), scratch + kBlockValues * (C * i + ch),
+                      sizeof(std::int16_t) * kBlockValues);
+    }
+}
+
+template <std::size_t C, class Coef>
+void decodeInterleaved(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout, const Coef *coef,
+                       const StackLayout &stack, const double *tables, std::size_t tableCount) {
+  std::int32_t q[C][kBlockValues];
+  for (std::size_t ch = 0; ch < C; ++ch)
+    for (std::size_t k = 0; k < kBlockValues; ++k)
+      q[ch][k] = truncToInt(planeTable(tables, tableCount, ch)[kTransposed.index[k]]);
+  const bool oneCall = tableCount == 1;
+  const bool inPlace = std::is_same<Coef, std::int16_t>::value && stackInStripOrder(stack, C);
+  const std::size_t blockRows = tilesAlong(layout.height), blockCols = tilesAlong(layout.width);
+  constexpr std::size_t kLine = 8 * C * kChunk;
+  alignas(64) std::uint8_t strip[8 * kLine];
+  alignas(64) std::int16_t words[C * kChunk * kBlockValues];
+  for (std::size_t br = 0; br < blockRows; ++br)
+    for (std::size_t first = 0; first < blockCols; first += kChunk) {
+      const std::size_t count = std::min(kChunk, blockCols - first);
+      const std::size_t whole = wholeTilesOfRun(layout, br, first, count);
+      // The run's blocks in the strip's order, as 16-bit words.
+      const std::int16_t *in = words;
+      if constexpr (std::is_same<Coef, std::int16_t>::value) {
+        if (inPlace) in = coef + blockOffset(stack, br, first, 0);
+      }
+      if (in == words)
+        for (std::size_t i = 0; i < count; ++i)
+          for (std::size_t ch = 0; ch < C; ++ch) {
+            const Coef *src = coef + blockOffset(stack, br, first + i, ch);
+            std::int16_t *dst = words + kBlockValues * (C * i + ch);
+            if constexpr (std::is_same<Coef, std::int16_t>::value) {
+              std::memcpy(dst, src, sizeof(std::int16_t) * kBlockValues);
+            } else {
+              for (std::size_t k = 0; k < kBlockValues; ++k) dst[k] = coefficientWord(src[k]);
+            }
+          }
+      if (oneCall) {
+        kernel.decodeBlocksRowMajor(strip, 8, kLine, in, C * count, q[0]);
+      } else {
+        for (std::size_t ch = 0; ch < C; ++ch) {
+          std::int16_t channel[kChunk * kBlockValues];
+          for (std::size_t i = 0; i < count; ++i)
+            std::memcpy(channel + kBlockValues * i, in + kBlockValues * (C * i + ch),
+                        sizeof(std::int16_t) * kBlockValues);
+          kernel.decodeBlocksRowMajor(strip + 8 * ch, 8 * C, kLine, channel, count, q[ch]);
+        }
+      }
+      std::uint8_t *run = image + tileOffset(layout, br, first);
+      for (std::size_t j = 0; j < 8; ++j)
+        interleaveRow<C>(run + static_cast<std::ptrdiff_t>(j) * layout.rowStep, strip + kLine * j, whole);
+      for (std::size_t i = whole; i < count; ++i)
+        for (std::size_t ch = 0; ch < C; ++ch) {
+          std::uint8_t tile[kBlockValues];
+          for (std::size_t j = 0; j < 8; ++j) std::memcpy(tile + 8 * j, strip + kLine * j + 8 * (C * i + ch), 8);
+          scatterTile(image + ch, layout, tile, true, br, first + i);
+        }
+    }
+}
+
+template <class Coef>
+void decodeAny(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout, const Coef *coef,
+               const StackLayout &stack, const double *tables, std::size_t tableCount) {
+  if (layout.height == 0 || layout.width == 0) return;
+  if (interleaved(layout, stack)) {
+    switch (layout.channels) {
+      case 2: return decodeInterleaved<2>(kernel, image, layout, coef, stack, tables, tableCount);
+      case 3: return decodeInterleaved<3>(kernel, image, layout, coef, stack, tables, tableCount);
+      default: return decodeInterleaved<4>(kernel, image, layout, coef, stack, tables, tableCount);
+    }
+  }
+  decodePlanes(kernel, image, layout, coef, stack, tables, tableCount);
 }
 
 }  // namespace
@@ -335,6 +514,16 @@ StackLayout rowMajorStack(std::size_t height, std::size_t width, std::size_t cha
 void encodeImage(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack,
                  const std::uint8_t *image, const ImageLayout &layout, const double *tables, std::size_t tableCount) {
   if (layout.height == 0 || layout.width == 0) return;
+  bool fused = true;
+  for (std::size_t ch = 0; ch < layout.channels; ++ch)
+    fused = fused && rules::firstBadEntry(planeTable(tables, tableCount, ch), kBlockValues) == kBlockValues;
+  if (fused && interleaved(layout, stack)) {
+    switch (layout.channels) {
+      case 2: return encodeInterleaved<2>(kernel, coef, stack, image, layout, tables, tableCount);
+      case 3: return encodeInterleaved<3>(kernel, coef, stack, image, layout, tables, tableCount);
+      default: return encodeInterleaved<4>(kernel, coef, stack, image, layout, tables, tableCount);
+    }
+  }
   for (std::size_t ch = 0; ch < layout.channels; ++ch) {
     const std::uint8_t *plane = image + signedSize(ch) * layout.channelStep;
     std::int16_t *planeCoef = coef + signedSize(ch) * stack.channelStep;
@@ -356,13 +545,13 @@ void decodeImage(const kernels::Kernel &kernel, std::uint8_t *image, const Image
   decodeAny(kernel, image, layout, coef, stack, tables, tableCount);
 }
 
-void encodeImage(std::int16_t *coef, const StackLayout &stack, const std::uint8_t *image,
-                 const ImageLayout &layout, const double *tables, std::size_t tableCount) {
+void encodeImage(std::int16_t *coef, const StackLayout &stack, const std::uint8_t *image, const ImageLayout &layout,
+                 const double *tables, std::size_t tableCount) {
   encodeImage(kernels::best(), coef, stack, image, layout, tables, tableCount);
 }
 
-void decodeImage(std::uint8_t *image, const ImageLayout &layout, const std::int16_t *coef,
-                 const StackLayout &stack, const double *tables, std::size_t tableCount) {
+void decodeImage(std::uint8_t *image, const ImageLayout &layout, const std::int16_t *coef, const StackLayout &stack,
+                 const double *tables, std::size_t tableCount) {
   decodeImage(kernels::best(), image, layout, coef, stack, tables, tableCount);
 }
 

@@ -14,7 +14,7 @@ from ._mistakes import zeros_and_ones_warning, ImageWarning
 from ._transforms import _array
 
 
-def encode(img, q):
+def encode(img, q, *, workers=None):
     """A uint8 image to the int16 blocks of its quantised DCT coefficients, in one pass.
 
     Each 8x8 block of the image, padded to a multiple of 8 by repeating its last row and
@@ -38,6 +38,11 @@ def encode(img, q):
         ``q[0, 0]`` for the DC term, as ``table`` returns it; one for every channel, or
         one per channel, ``q[k]`` for channel k (``np.stack([table(75), table(75,
         "chroma"), table(75, "chroma")])`` for YCbCr, say).
+    workers : int, optional
+        Threads to split the image's block rows over, as SciPy's ``workers``: None or 1
+        for one (the default), n > 0 for n, -1 for one per core. The result is the same,
+        bit for bit, for every value; a call takes one thread per thousand blocks at the
+        most.
 
     Returns
     -------
@@ -62,7 +67,8 @@ def encode(img, q):
         shape (8, 8), or (C, 8, 8) for one per channel; 64 values in a row become one
         with np.reshape(q, (8, 8))."; "Quantisation table entries must be whole numbers
         from 1 to 65535."; "Quantisation tables of shape (C, 8, 8) must be one for each
-        of the image's C channels."
+        of the image's C channels."; "workers must be a whole number: ..." for a
+        ``workers`` of 0 or below -1 (a TypeError for one that is not a whole number).
 
     Warns
     -----
@@ -86,20 +92,20 @@ def encode(img, q):
     warn_channels_first(img, stacklevel=2, call="encode(i, q)")
     if img.size and zeros_and_ones(img):
         warnings.warn(zeros_and_ones_warning(img), ImageWarning, stacklevel=2)
-    return _encode(img, q)
+    return _encode(img, q, workers)
 
 
-def _encode(img, q):
+def _encode(img, q, workers=None):
     """encode of a uint8 ndarray without the warnings about what its values look like:
     blockdct.dask's chunks, each a part of an image, whose look says nothing of the whole."""
     q = _array(q, TABLE_NOT_REAL_NUMERIC, "encode")
     try:
-        return _ext.encode(img, q)
+        return _ext.encode(img, q, workers)
     except ValueError as error:
         raise refined(error, table=q) from None
 
 
-def decode(c, q, shape):
+def decode(c, q, shape, *, workers=None):
     """Quantised coefficient blocks back to the uint8 image of ``shape``, in one pass.
 
     Each block goes through ``idct`` with the table ``q`` (dequantised, transformed back,
@@ -128,6 +134,8 @@ def decode(c, q, shape):
     shape : (H, W) or (H, W, C)
         The image's shape, ``img.shape``: a tuple, list or 1-D array of whole numbers;
         an H or W of 0 takes no blocks and gives an empty image.
+    workers : int, optional
+        Threads to split the image's block rows over, as for ``encode``.
 
     Returns
     -------
@@ -142,7 +150,7 @@ def decode(c, q, shape):
         "Image shape must be (H, W) or (H, W, C), in whole numbers."; "Coefficients must
         be of shape (ceil(H/8), ceil(W/8), 8, 8), or (ceil(H/8), ceil(W/8), C, 8, 8), for an
         image of shape (H, W) or (H, W, C)." for blocks that are not the image's block grid;
-        the table's refusals of ``encode``.
+        the table's and ``workers``' refusals of ``encode``.
 
     Examples
     --------
@@ -156,6 +164,6 @@ def decode(c, q, shape):
     c = _array(c, NOT_REAL_NUMERIC, "decode")
     q = _array(q, TABLE_NOT_REAL_NUMERIC, "decode")
     try:
-        return _ext.decode(c, q, shape)
+        return _ext.decode(c, q, shape, workers)
     except ValueError as error:
         raise refined(error, data=c, table=q, data_hint=decode_stack_hint) from None

@@ -239,7 +239,8 @@ def _octave_stack(a):
 def _in_a_row(a, name):
     """What a refusal of a block stack adds for 64 values in a row."""
     if a.ndim >= 1 and a.shape[-1] == 64:
-        return f" 64 values in a row become a block with np.reshape({name}, (8, 8)), or {name}.reshape(-1, 8, 8) for many."
+        return (f" 64 values in a row become a block with np.reshape({name}, (8, 8)),"
+                f" or {name}.reshape(-1, 8, 8) for many.")
     return ""
 
 
@@ -290,6 +291,10 @@ def refined(error, data=None, table=None, data_hint=None):
     text = str(error)
     if table is not None and text.startswith((TABLE_SHAPE, TABLES_SHAPE)):
         return explained(error, table_hint(table))
-    if data is not None and data_hint is not None and text.startswith((_ext.DCT_SHAPE, _ext.IDCT_SHAPE, _ext.BAD_STACK)):
+    if (
+        data is not None
+        and data_hint is not None
+        and text.startswith((_ext.DCT_SHAPE, _ext.IDCT_SHAPE, _ext.BAD_STACK))
+    ):
         return explained(error, data_hint(data))
     return error

@@ -1,6 +1,6 @@
 """Coefficient planes: blocks laid out in place, each 8x8 tile of the plane one block."""
 
-import numpy as np
+import numpy as np  # noqa: F401 (the examples below use it)
 
 from ._mistakes import real_array
 

@@ -34,16 +34,16 @@ def _readable_beside(a, out):
     return a if same else a.copy()
 
 
-def _call(transform, a, out, *rest):
+def _call(transform, a, out, *rest, workers=None):
     if out is None:
         out = np.empty(a.shape)
     else:
         a = _readable_beside(a, out)
-    transform(a, *rest, out)
+    transform(a, *rest, out, workers)
     return out
 
 
-def dct(a, out=None):
+def dct(a, out=None, *, workers=None):
     """Forward 2-D DCT of every 8x8 block, in 32-bit fixed point, bit for bit.
 
     Parameters
@@ -62,6 +62,10 @@ def dct(a, out=None):
     out : ndarray, optional
         A writable, aligned C-contiguous float64 array of ``a``'s shape to hold the
         result; it may be ``a`` itself.
+    workers : int, optional
+        Threads to split the blocks over, as SciPy's ``workers``: None or 1 for one
+        (the default), n > 0 for n, -1 for one per core. The result is the same, bit for
+        bit, for every value; a call takes one thread per thousand blocks at the most.
 
     Returns
     -------
@@ -81,7 +85,8 @@ def dct(a, out=None):
     ValueError
         "Input argument must be an 8 by 8 array." when the shape does not end in
         (8, 8); "Output array must be ..." for an unusable ``out``, an unaligned one
-        included. A refused call writes nothing.
+        included; "workers must be a whole number: ..." for a ``workers`` of 0, below
+        -1 or not a whole number (a TypeError then). A refused call writes nothing.
 
     Notes
     -----
@@ -103,13 +108,13 @@ def dct(a, out=None):
     """
     a = _array(a, NOT_REAL_NUMERIC, "dct")
     try:
-        return _call(_ext.fdct, a, out)
+        return _call(_ext.fdct, a, out, workers=workers)
     except ValueError as error:
         # An image, a coefficient plane or an Octave stack: the refusal says what to pass.
         raise refined(error, data=a, data_hint=dct_shape_hint) from None
 
 
-def idct(c, q, out=None):
+def idct(c, q, out=None, *, workers=None):
     """Dequantising inverse 2-D DCT of every 8x8 block, in 32-bit fixed point, bit for bit.
 
     Parameters
@@ -125,6 +130,8 @@ def idct(c, q, out=None):
     out : ndarray, optional
         A writable, aligned C-contiguous float64 array of ``c``'s shape to hold the
         result; it may be ``c`` itself.
+    workers : int, optional
+        Threads to split the blocks over, as for ``dct``.
 
     Returns
     -------
@@ -152,8 +159,8 @@ def idct(c, q, out=None):
         channel; 64 values in a row become one with np.reshape(q, (8, 8))." for any other
         table; "Quantisation tables of shape (C, 8, 8) must be one for each of the image's
         C channels." for C tables when ``c`` is not (..., C, 8, 8) and C is not 1; "Output
-        array must be ..." for an unusable ``out``, an unaligned one included. A refused
-        call writes nothing.
+        array must be ..." for an unusable ``out``, an unaligned one included; the
+        refusals of ``workers`` of ``dct``. A refused call writes nothing.
 
     Notes
     -----
@@ -176,7 +183,6 @@ def idct(c, q, out=None):
     c = _array(c, NOT_REAL_NUMERIC, "idct")
     q = _array(q, TABLE_NOT_REAL_NUMERIC, "idct")
     try:
-        return _call(_ext.idct, c, out, q)
+        return _call(_ext.idct, c, out, q, workers=workers)
     except ValueError as error:
         raise refined(error, data=c, table=q, data_hint=idct_shape_hint) from None
-

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
+#include "messages.h"
+#include "parallel.h"
 #include "rules.h"
 
 namespace blockdct::python {
@@ -111,8 +114,19 @@ const char *blockAt(const BlockSource &s, std::size_t index) {
   return at;
 }
 
-template <Element E, bool Swap>
-void gatherAs(double *dst, const BlockSource &s, std::size_t first, std::size_t count) {
+// One stored value in the gather's destination type: a double, or an int16 as it is.
+template <class Dst, Element E, bool Swap>
+Dst storedAs(const char *p) {
+  if constexpr (std::is_same<Dst, std::int16_t>::value) {
+    static_assert(E == Element::Int16, "only int16 is gathered as int16");
+    return load<std::int16_t, Swap>(p);
+  } else {
+    return valueAt<E, Swap>(p);
+  }
+}
+
+template <Element E, bool Swap, class Dst = double>
+void gatherAs(Dst *dst, const BlockSource &s, std::size_t first, std::size_t count) {
   if (count == 0) return;
   const py::ssize_t sr = s.rowStride, sc = s.colStride;
   std::vector<py::ssize_t> index(s.outerShape.size(), 0);
@@ -128,14 +142,17 @@ void gatherAs(double *dst, const BlockSource &s, std::size_t first, std::size_t 
   constexpr py::ssize_t kSize = static_cast<py::ssize_t>(elementSize(E));
   const bool packedRows = sc == kSize, packedBlock = packedRows && sr == 8 * kSize;
   for (std::size_t b = 0;; dst += kBlockValues) {
-    if (packedBlock) {
-      for (int k = 0; k < 64; ++k) dst[k] = valueAt<E, Swap>(p + k * kSize);
+    if (packedBlock && sizeof(Dst) == kSize && !Swap && (E == Element::Double || E == Element::Int16)) {
+      // The destination's own type, stored as it is: the block's bytes as they lie.
+      std::memcpy(dst, p, sizeof(Dst) * kBlockValues);
+    } else if (packedBlock) {
+      for (int k = 0; k < 64; ++k) dst[k] = storedAs<Dst, E, Swap>(p + k * kSize);
     } else if (packedRows) {
       for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) dst[8 * r + c] = valueAt<E, Swap>(p + r * sr + c * kSize);
+        for (int c = 0; c < 8; ++c) dst[8 * r + c] = storedAs<Dst, E, Swap>(p + r * sr + c * kSize);
     } else {
       for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) dst[8 * r + c] = valueAt<E, Swap>(p + r * sr + c * sc);
+        for (int c = 0; c < 8; ++c) dst[8 * r + c] = storedAs<Dst, E, Swap>(p + r * sr + c * sc);
     }
     if (++b == count) return;
     for (std::size_t i = index.size(); i-- > 0;) {
@@ -177,6 +194,20 @@ Gather gatherFor(const BlockSource &s) {
 
 void checkReal(const py::array &a, const char *message) { elementOf(a.dtype(), message); }
 
+std::size_t workerCount(const py::object &workers) {
+  if (workers.is_none()) return 1;
+  const std::string found = "It is " + py::repr(workers).cast<std::string>() + ".";
+  // A whole number as operator.index takes it (NumPy's integers too), but not a bool.
+  const bool boolean =
+      PyBool_Check(workers.ptr()) || py::isinstance(workers, py::module_::import("numpy").attr("bool_"));
+  if (boolean || !PyIndex_Check(workers.ptr())) refuse(PyExc_TypeError, messages::python::kWorkers, found);
+  const Py_ssize_t n = PyNumber_AsSsize_t(workers.ptr(), nullptr);
+  if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+  if (n == -1) return std::max(1u, std::thread::hardware_concurrency());
+  if (n < 1) refuse(PyExc_ValueError, messages::python::kWorkers, found);
+  return static_cast<std::size_t>(n);
+}
+
 void refuse(PyObject *type, const char *sentence, const std::string &found) {
   PyErr_SetString(type, found.empty() ? sentence : (std::string(sentence) + " " + found).c_str());
   throw py::error_already_set();
@@ -216,19 +247,26 @@ void gather(double *dst, const BlockSource &s, std::size_t first, std::size_t co
   gatherFor(s)(dst, s, first, count);
 }
 
+void gather(std::int16_t *dst, const BlockSource &s, std::size_t first, std::size_t count) {
+  if (s.swapped)
+    gatherAs<Element::Int16, true>(dst, s, first, count);
+  else
+    gatherAs<Element::Int16, false>(dst, s, first, count);
+}
+
 Tables readTables(const py::array &q, bool anyValues) {
-  const char *shapeMessage = rules::python::kTablesShape;
-  elementOf(q.dtype(), rules::python::kTableNotRealNumeric);
+  const char *shapeMessage = messages::python::kTablesShape;
+  elementOf(q.dtype(), messages::python::kTableNotRealNumeric);
   const py::ssize_t nd = q.ndim();
   if ((nd != 2 && nd != 3) || q.shape(nd - 2) != 8 || q.shape(nd - 1) != 8)
     refuse(PyExc_ValueError, shapeMessage, "Its shape is " + shapeOf(q) + ".");
-  const BlockSource t = describe(q, rules::python::kTableNotRealNumeric, shapeMessage);
+  const BlockSource t = describe(q, messages::python::kTableNotRealNumeric, shapeMessage);
   Tables tables;
   tables.count = t.blocks;
   std::vector<double> rowMajor(kBlockValues * t.blocks);
   gather(rowMajor.data(), t, 0, t.blocks);
   if (!anyValues && rules::firstBadEntry(rowMajor.data(), rowMajor.size()) != rowMajor.size())
-    refuse(PyExc_ValueError, rules::python::kTableValues);
+    refuse(PyExc_ValueError, messages::python::kTableValues);
   tables.values.resize(rowMajor.size());
   for (std::size_t k = 0; k < t.blocks; ++k)
     for (std::size_t r = 0; r < 8; ++r)

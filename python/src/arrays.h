@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ BlockSource describe(const py::array &a, const char *typeMessage, const char *sh
 // doubles in C order (row r, column c of block b at 64 b + 8 r + c), each value exactly as
 // NumPy's conversion to float64 gives it. Needs no interpreter lock.
 void gather(double *dst, const BlockSource &s, std::size_t first, std::size_t count);
+// The same for int16 blocks of either byte order (s.element Int16), as int16.
+void gather(std::int16_t *dst, const BlockSource &s, std::size_t first, std::size_t count);
 
 // A's shape as NumPy prints it: "(2, 8, 8)", "(64,)".
 std::string shapeOf(const py::array &a);

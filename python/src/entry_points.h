@@ -6,9 +6,11 @@
 
 namespace blockdct::python {
 
-void fdct(const pybind11::array &a, pybind11::array &out);
-void idct(const pybind11::array &c, const pybind11::array &q, pybind11::array &out);
-pybind11::array encode(const pybind11::array &img, const pybind11::array &q);
-pybind11::array decode(const pybind11::array &c, const pybind11::array &q, const pybind11::object &shape);
+// `workers` is the threads the call's blocks are split over: parallel.h's workerCount.
+void fdct(const pybind11::array &a, pybind11::array &out, const pybind11::object &workers);
+void idct(const pybind11::array &c, const pybind11::array &q, pybind11::array &out, const pybind11::object &workers);
+pybind11::array encode(const pybind11::array &img, const pybind11::array &q, const pybind11::object &workers);
+pybind11::array decode(const pybind11::array &c, const pybind11::array &q, const pybind11::object &shape,
+                       const pybind11::object &workers);
 
 }  // namespace blockdct::python

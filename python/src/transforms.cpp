@@ -7,7 +7,7 @@
 // gathered a chunk at a time, whatever its element type, strides and byte order, into the
 // output itself, and transformed there in place while the chunk is in cache. Nothing as
 // large as the array is allocated, and the interpreter's lock is released while blocks
-// are transformed.
+// are transformed, on as many threads as the call asks for.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -15,7 +15,8 @@
 
 #include "arrays.h"
 #include "entry_points.h"
-#include "rules.h"
+#include "messages.h"
+#include "parallel.h"
 
 namespace blockdct::python {
 
@@ -29,19 +30,19 @@ double *outputData(py::array &out, const py::array &in) {
   for (py::ssize_t i = 0; sameShape && i < in.ndim(); ++i) sameShape = out.shape(i) == in.shape(i);
   std::string fault;
   if (dtype.kind() != 'f' || dtype.itemsize() != 8)
-    fault = std::string(rules::python::kOutputDtype) + " " + dtype.attr("name").cast<std::string>() + ".";
+    fault = std::string(messages::python::kOutputDtype) + " " + dtype.attr("name").cast<std::string>() + ".";
   else if (!dtype.attr("isnative").cast<bool>())
-    fault = rules::python::kOutputByteOrder;
+    fault = messages::python::kOutputByteOrder;
   else if (!out.writeable())
-    fault = rules::python::kOutputReadOnly;
+    fault = messages::python::kOutputReadOnly;
   else if (!(out.flags() & py::array::c_style))
-    fault = rules::python::kOutputNotContiguous;
+    fault = messages::python::kOutputNotContiguous;
   else if (!sameShape)
-    fault = std::string(rules::python::kOutputShape) + " " + shapeOf(out) + ".";
+    fault = std::string(messages::python::kOutputShape) + " " + shapeOf(out) + ".";
   if (!fault.empty())
-    refuse(PyExc_ValueError, rules::python::kBadOutput, "The input's shape is " + shapeOf(in) + ". " + fault);
+    refuse(PyExc_ValueError, messages::python::kBadOutput, "The input's shape is " + shapeOf(in) + ". " + fault);
   if (reinterpret_cast<std::uintptr_t>(out.data()) % alignof(double) != 0)
-    refuse(PyExc_ValueError, rules::python::kUnalignedOutput);
+    refuse(PyExc_ValueError, messages::python::kUnalignedOutput);
   return static_cast<double *>(out.mutable_data());
 }
 
@@ -54,45 +55,47 @@ const double *rowMajorBlocks(const BlockSource &s, const double *out) {
   return in == to || to + bytes <= in || in + bytes <= to ? reinterpret_cast<const double *>(s.data) : nullptr;
 }
 
-// Runs `transform(blocks, blocks, first, count)` in place over every chunk of the source's blocks,
-// gathered into `out`, with the interpreter's lock released. `out` must not overlap the
-// source (the Python layer gives a copy where it would).
+// Runs `transform(to, from, first, count)` over the source's blocks, with the
+// interpreter's lock released, split over `workers` threads: in place where the source is
+// one row-major array of doubles that `out` either is or lies apart from, and otherwise a
+// chunk at a time, gathered into `out` and transformed there. `out` must not overlap the
+// source otherwise (the Python layer gives a copy where it would).
 template <class Transform>
-void eachChunk(const BlockSource &s, double *out, Transform transform) {
+void eachPart(const BlockSource &s, double *out, std::size_t workers, Transform transform) {
+  const double *in = rowMajorBlocks(s, out);
+  const std::size_t parts = partsFor(workers, s.blocks, kBlocksPerThread);
   py::gil_scoped_release unlocked;
-  for (std::size_t done = 0; done < s.blocks; done += kChunkBlocks) {
-    const std::size_t count = std::min(kChunkBlocks, s.blocks - done);
-    double *chunk = out + kBlockValues * done;
-    gather(chunk, s, done, count);
-    transform(chunk, chunk, done, count);
-  }
+  runParts(parts, s.blocks, [&](std::size_t, std::size_t begin, std::size_t end) {
+    if (in != nullptr) return transform(out + kBlockValues * begin, in + kBlockValues * begin, begin, end - begin);
+    for (std::size_t done = begin; done < end; done += kChunkBlocks) {
+      const std::size_t count = std::min(kChunkBlocks, end - done);
+      double *chunk = out + kBlockValues * done;
+      gather(chunk, s, done, count);
+      transform(chunk, chunk, done, count);
+    }
+  });
 }
 
 }  // namespace
 
-void fdct(const py::array &a, py::array &out) {
-  const BlockSource s = describe(a, rules::python::kNotRealNumeric, rules::python::kDctShape);
+void fdct(const py::array &a, py::array &out, const py::object &workers) {
+  const BlockSource s = describe(a, messages::python::kNotRealNumeric, messages::python::kDctShape);
   double *result = outputData(out, a);
-  if (const double *in = rowMajorBlocks(s, result)) {
-    py::gil_scoped_release unlocked;
-    fdctBlocksRowMajor(result, in, s.blocks);
-    return;
-  }
-  eachChunk(s, result, [](double *to, const double *from, std::size_t, std::size_t count) {
+  eachPart(s, result, workerCount(workers), [](double *to, const double *from, std::size_t, std::size_t count) {
     fdctBlocksRowMajor(to, from, count);
   });
 }
 
-void idct(const py::array &c, const py::array &q, py::array &out) {
-  const BlockSource s = describe(c, rules::python::kNotRealNumeric, rules::python::kIdctShape);
+void idct(const py::array &c, const py::array &q, py::array &out, const py::object &workers) {
+  const BlockSource s = describe(c, messages::python::kNotRealNumeric, messages::python::kIdctShape);
   const Tables tables = readTables(q, true);
   // One table for every block, or (C, 8, 8): table k for the blocks c[..., k, :, :], the
   // channel axis being the last before the blocks'.
   const py::ssize_t nd = c.ndim();
   if (tables.count != 1 && (nd < 3 || static_cast<std::size_t>(c.shape(nd - 3)) != tables.count))
-    refuse(PyExc_ValueError, rules::python::kTableCount,
-           "The coefficients' shape is " + shapeOf(c) + ", (..., C, 8, 8) with C the channels, and the tables' shape is " +
-               shapeOf(q) + ".");
+    refuse(PyExc_ValueError, messages::python::kTableCount,
+           "The coefficients' shape is " + shapeOf(c) +
+               ", (..., C, 8, 8) with C the channels, and the tables' shape is " + shapeOf(q) + ".");
   // The blocks' own order for the tables too.
   std::vector<double> rowMajor(tables.values.size());
   for (std::size_t k = 0; k < tables.count; ++k)
@@ -102,6 +105,7 @@ void idct(const py::array &c, const py::array &q, py::array &out) {
   const double *table = rowMajor.data();
   const std::size_t channels = tables.count;
   double *result = outputData(out, c);
+  const std::size_t threads = workerCount(workers);
   // Blocks first .. first + count - 1 of the stack, in C order, whose channels are
   // therefore first % C, first % C + 1, ... in turn.
   const auto transform = [table, channels](double *to, const double *from, std::size_t first, std::size_t count) {
@@ -110,12 +114,7 @@ void idct(const py::array &c, const py::array &q, py::array &out) {
       idctBlocksRowMajor(to + kBlockValues * i, from + kBlockValues * i,
                          table + kBlockValues * ((first + i) % channels), 1);
   };
-  if (const double *coef = rowMajorBlocks(s, result)) {
-    py::gil_scoped_release unlocked;
-    transform(result, coef, 0, s.blocks);
-    return;
-  }
-  eachChunk(s, result, transform);
+  eachPart(s, result, threads, transform);
 }
 
 }  // namespace blockdct::python

@@ -13,7 +13,6 @@ name what it compares with; where one is not set, the tests that need it are ski
 import os
 import pathlib
 
-import numpy as np
 import pytest
 
 

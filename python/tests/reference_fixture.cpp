@@ -38,8 +38,8 @@ double halfValue(Rng &rng) {
 
 // Values that binary32 holds exactly, among them the neighbours of the 32-bit limits.
 double floatValue(Rng &rng) {
-  const double values[] = {kNaN, kInf, -kInf, 2147483648.0, -2147483648.0, 2147483520.0, -2147483520.0,
-                           1e30, -1e30, 0.99f, -0.99f, 16777216.0, 40000.0, -0.0};
+  const double values[] = {kNaN, kInf,  -kInf, 2147483648.0, -2147483648.0, 2147483520.0, -2147483520.0,
+                           1e30, -1e30, 0.99f, -0.99f,       16777216.0,    40000.0,      -0.0};
   if (rng.chance(0.1)) return rng.of(values);
   return static_cast<double>(static_cast<float>(rng.real(-3000, 3000)));
 }
@@ -53,34 +53,72 @@ std::vector<Distribution> withSuites(const Distribution (&suite)[N], std::vector
 }
 
 const std::vector<Distribution> &forward() {
-  static const std::vector<Distribution> d = withSuites(kForward, {
-      {"bool", eachValue([](Rng &r) { return r.chance(0.5) ? 1.0 : 0.0; }), nullptr},
-      {"int16_range", eachValue([](Rng &r) { return r.integer(-32768, 32767); }), nullptr},
-      {"uint16_range", eachValue([](Rng &r) { return r.integer(0, 65535); }), nullptr},
-      {"uint32_range", eachValue([](Rng &r) { return r.integer(0, 4294967295.0); }), nullptr},
-      {"int64_wide", eachValue([](Rng &r) { return r.chance(0.5) ? r.integer(-4194304, 4194304) * 1099511627776.0 : r.chance(0.1) ? -9223372036854775808.0 : r.integer(-5000, 5000); }), nullptr},
-      {"uint64_wide", eachValue([](Rng &r) { return r.chance(0.5) ? r.integer(0, 8388607) * 2199023255552.0 : r.chance(0.1) ? 18446744073709549568.0 : r.integer(0, 5000); }), nullptr},
-      {"float16_values", eachValue(halfValue), nullptr},
-      {"float32_values", eachValue(floatValue), nullptr},
-  });
+  static const std::vector<Distribution> d =
+      withSuites(kForward, {
+                               {"bool", eachValue([](Rng &r) { return r.chance(0.5) ? 1.0 : 0.0; }), nullptr},
+                               {"int16_range", eachValue([](Rng &r) { return r.integer(-32768, 32767); }), nullptr},
+                               {"uint16_range", eachValue([](Rng &r) { return r.integer(0, 65535); }), nullptr},
+                               {"uint32_range", eachValue([](Rng &r) { return r.integer(0, 4294967295.0); }), nullptr},
+                               {"int64_wide", eachValue([](Rng &r) {
+                                  return r.chance(0.5)   ? r.integer(-4194304, 4194304) * 1099511627776.0
+                                         : r.chance(0.1) ? -9223372036854775808.0
+                                                         : r.integer(-5000, 5000);
+                                }),
+                                nullptr},
+                               {"uint64_wide", eachValue([](Rng &r) {
+                                  return r.chance(0.5)   ? r.integer(0, 8388607) * 2199023255552.0
+                                         : r.chance(0.1) ? 18446744073709549568.0
+                                                         : r.integer(0, 5000);
+                                }),
+                                nullptr},
+                               {"float16_values", eachValue(halfValue), nullptr},
+                               {"float32_values", eachValue(floatValue), nullptr},
+                           });
   return d;
 }
 
 const std::vector<Distribution> &inverse() {
-  static const std::vector<Distribution> d = withSuites(kInverse, {
-      {"bool", eachValue([](Rng &r) { return r.chance(0.3) ? 1.0 : 0.0; }), typicalTable},
-      {"int8_range", [](Rng &r, double *b) { codecLike(r, b); for (int k = 0; k < 64; ++k) b[k] = std::fmin(127, b[k]); }, typicalTable},
-      {"uint16_range", eachValue([](Rng &r) { return r.chance(0.2) ? r.integer(0, 65535) : 0.0; }), typicalTable},
-      {"unsigned_wide", eachValue([](Rng &r) { return r.chance(0.1) ? r.integer(0, 4294967295.0) : r.chance(0.3) ? r.integer(0, 300) : 0.0; }), typicalTable},
-      {"float16_values", [](Rng &r, double *b) { codecLike(r, b); for (int k = 0; k < 64; ++k) if (r.chance(0.1)) b[k] = halfValue(r); }, [](Rng &r, double *t) { for (int k = 0; k < 64; ++k) t[k] = r.chance(0.1) ? halfValue(r) : r.integer(1, 100); }},
-      {"float32_values", [](Rng &r, double *b) { codecLike(r, b); for (int k = 0; k < 64; ++k) if (r.chance(0.1)) b[k] = floatValue(r); }, [](Rng &r, double *t) { for (int k = 0; k < 64; ++k) t[k] = r.chance(0.1) ? floatValue(r) : r.integer(1, 100); }},
-  });
+  static const std::vector<Distribution> d = withSuites(
+      kInverse,
+      {
+          {"bool", eachValue([](Rng &r) { return r.chance(0.3) ? 1.0 : 0.0; }), typicalTable},
+          {"int8_range",
+           [](Rng &r, double *b) {
+             codecLike(r, b);
+             for (int k = 0; k < 64; ++k) b[k] = std::fmin(127, b[k]);
+           },
+           typicalTable},
+          {"uint16_range", eachValue([](Rng &r) { return r.chance(0.2) ? r.integer(0, 65535) : 0.0; }), typicalTable},
+          {"unsigned_wide", eachValue([](Rng &r) {
+             return r.chance(0.1) ? r.integer(0, 4294967295.0) : r.chance(0.3) ? r.integer(0, 300) : 0.0;
+           }),
+           typicalTable},
+          {"float16_values",
+           [](Rng &r, double *b) {
+             codecLike(r, b);
+             for (int k = 0; k < 64; ++k)
+               if (r.chance(0.1)) b[k] = halfValue(r);
+           },
+           [](Rng &r, double *t) {
+             for (int k = 0; k < 64; ++k) t[k] = r.chance(0.1) ? halfValue(r) : r.integer(1, 100);
+           }},
+          {"float32_values",
+           [](Rng &r, double *b) {
+             codecLike(r, b);
+             for (int k = 0; k < 64; ++k)
+               if (r.chance(0.1)) b[k] = floatValue(r);
+           },
+           [](Rng &r, double *t) {
+             for (int k = 0; k < 64; ++k) t[k] = r.chance(0.1) ? floatValue(r) : r.integer(1, 100);
+           }},
+      });
   return d;
 }
 
 void write(const std::filesystem::path &file, const std::vector<double> &values) {
   std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(double)));
+  out.write(reinterpret_cast<const char *>(values.data()),
+            static_cast<std::streamsize>(values.size() * sizeof(double)));
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 

@@ -132,6 +132,8 @@ COEFFICIENTS = {
     "int16, channels reversed": (COLOUR[:, :, ::-1], (9, 17, 3)),
     "int16, big-endian": (SMALL.astype(">i2"), (37, 45)),
     "int16, unaligned": (unaligned(COLOUR), (9, 17, 3)),
+    "int16, unaligned, one plane": (unaligned(SMALL), (37, 45)),
+    "int16, unaligned and strided": (unaligned(COLOUR)[:, ::-1, ::2], (9, 17, 2)),
     "float64, big-endian": (wide(COLOUR.shape, 3).astype(">f8"), (9, 17, 3)),
     "int32": (SMALL.astype(np.int32) * 3, (37, 45)),
     "int64, beyond 2**53": (SMALL.astype(np.int64) * 2 ** 50 + 7, (37, 45)),
@@ -143,6 +145,8 @@ COEFFICIENTS = {
     "int32, 38 blocks a row": (np.random.default_rng(12).integers(-900, 900, (2, 38, 8, 8)), (9, 300)),
     "float32, 13 blocks of 4 channels a row": (wide((2, 13, 4, 8, 8), 5).astype(np.float32), (16, 100, 4)),
     "uint8, 40 channels": (np.random.default_rng(13).integers(0, 9, (1, 2, 40, 8, 8), dtype=np.uint8), (8, 16, 40)),
+    "int16, unaligned, 38 blocks a row": (unaligned(np.random.default_rng(14).integers(-900, 900, (2, 38, 8, 8))), (9, 300)),
+    "int16, big-endian, 40 channels": (np.random.default_rng(15).integers(-99, 99, (1, 2, 40, 8, 8)).astype(">i2"), (8, 16, 40)),
 }
 
 
@@ -285,15 +289,17 @@ def test_threads_give_one_threads_results():
         assert np.array_equal(c, c1) and np.array_equal(out, out1), f"image {k % len(images)}"
 
 
-TABLE_ENTRIES = [1, 2, 255, 65535, 0, -1, 65536, 0.5, 1.5, 65534.5, 1 - 2 ** -52, 1 + 2 ** -52, 65535 + 2 ** -37,
-                 -0.0, 2 ** 53, np.nan, np.inf, -np.inf]
+# The table rule: a whole number from 1 to 65535; each case with whether it is an entry.
+TABLE_ENTRIES = [(1, True), (2, True), (255, True), (65535, True), (0, False), (-1, False), (65536, False),
+                 (0.5, False), (1.5, False), (65534.5, False), (1 - 2 ** -52, False), (1 + 2 ** -52, False),
+                 (65535 + 2 ** -37, False), (-0.0, False), (2 ** 53, False), (np.nan, False), (np.inf, False),
+                 (-np.inf, False)]
 
 
-@pytest.mark.parametrize("v", TABLE_ENTRIES)
-def test_quantise_holds_the_codecs_table_rule(v):
+@pytest.mark.parametrize("v, entry", TABLE_ENTRIES)
+def test_quantise_holds_the_codecs_table_rule(v, entry):
     """quantise states the table rule in Python; the codec takes it from the library."""
-    library = _ext.is_table_entry(v)
-    assert (_helpers._not_whole_entry(np.full((8, 8), float(v))) is None) == library, v
+    assert (_helpers._not_whole_entry(np.full((8, 8), float(v))) is None) == entry, v
     q = np.ones((8, 8))
     q[3, 5] = v
     for call in (lambda: blockdct.encode(IMG, q), lambda: blockdct.decode(C22, q, (16, 16)),
@@ -303,4 +309,4 @@ def test_quantise_holds_the_codecs_table_rule(v):
             taken = True
         except ValueError:
             taken = False
-        assert taken == library, v
+        assert taken == entry, v

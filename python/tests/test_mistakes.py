@@ -102,6 +102,12 @@ MISTAKES = [
       lambda: blockdct.idct(np.ma.masked_array(C), Q), lambda: blockdct.idct(C, np.ma.masked_array(Q)),
       lambda: blockdct.decode(np.ma.masked_array(C), Q, (24, 40)), lambda: blockdct.quantise(np.ma.masked_array(C), Q),
       lambda: blockdct.to_uint8(MASKED), lambda: blockdct.from_plane(np.ma.masked_array(PLANE))]),
+    # workers= as SciPy spells it: 0 is no thread, and a bool is no count.
+    ("workers=0 for every core", ValueError, "or -1 for one per core (None is one thread). It is 0.",
+     [lambda: blockdct.dct(C, workers=0), lambda: blockdct.idct(C, Q, workers=0),
+      lambda: blockdct.encode(UNIT_IMAGE, Q, workers=0), lambda: blockdct.decode(C, Q, (24, 40), workers=0)]),
+    ("workers=True", TypeError, "workers must be a whole number: 1 or more for that many threads",
+     [lambda: blockdct.encode(UNIT_IMAGE, Q, workers=True), lambda: blockdct.dct(C, workers=True)]),
     # Hints that name the call that mends the mistake.
     ("a quality for the table", ValueError, "Its shape is (). A quality is not a table: pass blockdct.table(75).",
      [lambda: blockdct.encode(UNIT_IMAGE, 75), lambda: blockdct.decode(C, 75, (24, 40)), lambda: blockdct.quantise(C, 75),
@@ -118,7 +124,7 @@ MISTAKES = [
      "already. Its dtype is int64.", [lambda: blockdct.encode(UNIT_IMAGE.tolist(), Q)]),
     ("a coefficient plane, to decode", ValueError, "For a plane of quantised coefficients, each 8x8 tile one block, "
      "pass blockdct.from_plane(c).", [lambda: blockdct.decode(PLANE, Q, (24, 40)),
-                                     lambda: blockdct.decode(np.dstack([PLANE] * 3), Q, (24, 40, 3))]),
+                                      lambda: blockdct.decode(np.dstack([PLANE] * 3), Q, (24, 40, 3))]),
     ("a coefficient plane, to dct", ValueError, "For a plane of quantised coefficients, each 8x8 tile one block, pass "
      "blockdct.from_plane(a) to idct or decode: dct transforms samples.", [lambda: blockdct.dct(PLANE)]),
     ("a coefficient plane, to idct", ValueError, "pass blockdct.from_plane(c).", [lambda: blockdct.idct(PLANE, Q)]),

@@ -84,3 +84,55 @@ def test_many_threads_give_one_threads_results_and_keep_every_reference_count():
     assert not failures, f"results that differ from one thread's: {sorted(set(failures))}"
     changed = {name: (before[name], after[name]) for name in dtypes if after[name] != before[name]}
     assert not changed, f"reference counts of the inputs' dtypes, before and after the threads: {changed}"
+
+
+def test_calls_split_over_threads_on_many_threads_give_one_threads_results():
+    """workers= within calls made on several threads at once: each call's own threads
+    touch no Python object either, and every result is one thread's."""
+    rng = np.random.default_rng(31)
+    img = _own(rng.integers(0, 256, (176, 256, 3), dtype=np.uint8))  # two threads' worth of block rows
+    q = _own(blockdct.table(60))
+    c = _own(blockdct.encode(img, q))
+    c32 = _own(c.astype(np.int32))
+    y = _own(rng.integers(-2000, 2000, (2048, 8, 8)).astype(np.float64))
+    calls = {
+        "encode": lambda: blockdct.encode(img, q, workers=4),
+        "decode of int16": lambda: blockdct.decode(c, q, img.shape, workers=4),
+        "decode of int32": lambda: blockdct.decode(c32, q, img.shape, workers=4),
+        "dct": lambda: blockdct.dct(y, workers=4),
+        "dct, gathered": lambda: blockdct.dct(y[::-1], workers=4),
+        "idct": lambda: blockdct.idct(y, q, workers=-1),
+    }
+    alone = {
+        "encode": blockdct.encode(img, q), "decode of int16": blockdct.decode(c, q, img.shape),
+        "decode of int32": blockdct.decode(c, q, img.shape), "dct": blockdct.dct(y), "dct, gathered": blockdct.dct(y[::-1]),
+        "idct": blockdct.idct(y, q),
+    }
+    dtypes = {"img": img.dtype, "q": q.dtype, "c": c.dtype, "c32": c32.dtype, "y": y.dtype}
+    failures = []
+
+    def work():
+        for _ in range(3):
+            for what, call in calls.items():
+                try:
+                    got = call()
+                except Exception as error:  # reported below, with the call
+                    failures.append(f"{what}: {error!r}")
+                    return
+                if not np.array_equal(got, alone[what]):
+                    failures.append(what)
+
+    work()
+    gc.collect()
+    before = {name: sys.getrefcount(d) for name, d in dtypes.items()}
+    threads = [threading.Thread(target=work) for _ in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    del threads
+    gc.collect()
+    after = {name: sys.getrefcount(d) for name, d in dtypes.items()}
+    assert not failures, f"results that differ from one thread's: {sorted(set(failures))}"
+    changed = {name: (before[name], after[name]) for name in dtypes if after[name] != before[name]}
+    assert not changed, f"reference counts of the inputs' dtypes, before and after the threads: {changed}"

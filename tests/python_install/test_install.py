@@ -11,7 +11,6 @@ import pathlib
 import re
 import shutil
 import subprocess
-import sys
 import tarfile
 import zipfile
 
@@ -190,6 +189,7 @@ def sdist_names():
 SDIST = [
     r"(CMakeLists\.txt|build_facts\.mk|VERSION|COPYING|README\.md|pyproject\.toml|setup\.py|setup\.cfg|MANIFEST\.in|PKG-INFO)",
     r"blockdct\.egg-info/[A-Za-z_.]+", r"cmake/\w+\.cmake", r"bench/CMakeLists\.txt", r"transform/(\w+\.(h|cpp)|CMakeLists\.txt)",
+    r"messages/\w+\.(h|def)", r"capi/(CMakeLists\.txt|\w+\.(h|cpp|cmake)|[\w.]+\.in)",
     r"python/CMakeLists\.txt", r"python/src/\w+\.(h|cpp)", r"python/blockdct/(\w+\.pyi?|py\.typed)",
     r"python/backend/\w+\.py", r"python/tests/\w+\.py", r"docs/(python|dask)\.md", r"examples/coefficient_stats\.py",
 ]
@@ -201,7 +201,8 @@ def test_the_sdist_holds_the_build_and_no_fixtures():
     named = {v for line in facts.splitlines() if ":=" in line and not line.startswith("#")
              and line.split(":=")[0].strip() in ("LIBRARY_SOURCES", "CODEC_SOURCES", "PYTHON_SOURCES")
              for v in line.split(":=", 1)[1].split()}
-    headers = {str(p.relative_to(ROOT)) for p in (ROOT / "transform").glob("*.h")}
+    headers = {str(p.relative_to(ROOT)) for pattern in ("transform/*.h", "messages/*.h", "messages/*.def")
+               for p in ROOT.glob(pattern)}
     tests = {str(p.relative_to(ROOT)) for p in (ROOT / "python" / "tests").glob("*.py")}
     wanted = named | headers | tests | {"CMakeLists.txt", "VERSION", "COPYING", "build_facts.mk", "pyproject.toml",
                                         "setup.py", "python/CMakeLists.txt", "cmake/BuildFacts.cmake", "docs/python.md",
