@@ -3,8 +3,13 @@
 #   make build     the plug-ins and their help, in build/plugins
 #   make demo      the demo in Octave, with make build's plug-ins; IMAGE=path/to/picture.png
 #                  for a picture of yours
-#   make test      every suite: release, sanitizers (g++ and clang++), bounded fuzzing,
-#                  threads, the portable kernel alone, the cross targets, Python, the docs
+#   make test      every suite: the style checks, release, sanitizers (g++ and clang++), bounded
+#                  fuzzing, threads, the portable kernel alone, the cross targets, Python, the
+#                  install for C and C++ programs, the docs
+#   make lint      the style checks: clang-format on the C++, flake8 on the Python
+#   make avx512-emulated  the AVX-512 kernel's tests on an emulated processor (Bochs)
+#   make test-install  libblockdct installed into a temporary prefix, and C, C++ and Python
+#                  (ctypes) programs built or run against it
 #   make cross     the library, the gateways and every C++ suite for i386, win64, arm64
 #   make scilab    the plug-ins for Scilab, in build-scilab/scilab
 #   make python    the Python package, installed into build/python/venv, its sdist and wheel
@@ -41,7 +46,7 @@ suite = $(call configure,$(1),$(2)) && $(call compile,$(1)) && echo "== $(1)" &&
 # The plug-ins alone, without test programs, benchmarks or the Scilab build.
 plugins_only = -DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=OFF
 
-.PHONY: all build test test-intro test-release demo dist bench sanitize clang-checks threads \
+.PHONY: all build test test-intro lint test-release test-install avx512-emulated demo dist bench sanitize clang-checks threads \
         portable cross scilab python test-python docs fuzz clean $(addprefix cross-,$(CROSS_TARGETS))
 
 all: build
@@ -53,18 +58,56 @@ build:
 	@echo "Built $(addsuffix .mex,$(GATEWAYS)) in $(BUILD)/plugins: addpath('$(CURDIR)/$(BUILD)/plugins')"
 
 # The release suite runs last, so that its summary closes the output.
-test: test-intro portable threads clang-checks sanitize cross test-python docs test-release
+test: test-intro lint portable threads clang-checks sanitize cross test-python test-install avx512-emulated docs test-release
 
 test-intro:
-	@echo "make test: the portable-kernel, ThreadSanitizer, clang and g++ sanitizer suites,"
-	@echo "then i386, win64 (Wine) and arm64 (qemu), the Python package and its suite, the"
-	@echo "documentation site, then the release suite with Octave and Scilab. About 25 minutes"
-	@echo "on 15 cores, longer on fewer, plus a few for the packages the first time."
-	@$(DEPS) test cross python docs
+	@echo "make test: the style checks, the portable-kernel, ThreadSanitizer, clang and g++"
+	@echo "sanitizer suites, then i386, win64 (Wine) and arm64 (qemu), the Python package and its"
+	@echo "suite, the library installed for C and C++ programs, the AVX-512 kernel on an emulated"
+	@echo "processor, the documentation site, then the release suite with Octave and Scilab. About"
+	@echo "30 minutes on 15 cores, longer on fewer, plus a few for the packages the first time."
+	@$(DEPS) test cross python docs lint emulator
 
 test-release:
 	@$(DEPS) test
 	@$(call suite,build-release,-DBLOCKDCT_TESTS=ON -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=ON)
+
+# The style checks, on every tracked file: clang-format (.clang-format) on the C++ and flake8
+# (.flake8) on the Python; each finding names its file and line, and both run before the
+# target fails. The version is pinned, as another formats some constructs differently. To
+# format the C++ in place: git ls-files -z '*.cpp' '*.h' '*.cc' | xargs -0 clang-format-14 -i
+CLANG_FORMAT := clang-format-14
+lint:
+	@$(DEPS) lint
+	@git rev-parse --is-inside-work-tree >/dev/null
+	@status=0; echo "== clang-format, on every tracked C++ file"; \
+	  git ls-files -z -- '*.cpp' '*.h' '*.cc' | xargs -0 -r $(CLANG_FORMAT) --dry-run --Werror || status=1; \
+	  echo "== flake8, on every tracked Python file"; \
+	  git ls-files -z -- '*.py' '*.pyi' | xargs -0 -r $(PYTHON) -m flake8 || status=1; \
+	  exit $$status
+
+# The library for C and C++ programs: installed into a temporary prefix, a C program built
+# with pkg-config and a C++ one with find_package against it on the worked examples, the
+# exports and the SONAME, the C interface's bad calls, and its results against the Python
+# package's (make python's) through ctypes.
+test-install: python
+	@$(DEPS) test
+	@$(call configure,build-install,-DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF \
+	  -DBLOCKDCT_INSTALL_TEST_PYTHON=$(CURDIR)/$(PYBUILD)/venv/bin/python)
+	@$(QUIETLY) build-install/compile.log cmake --build build-install -j $(JOBS) \
+	  --target blockdct_shared blockdct_static capi_tests worked_examples_fixture
+	@echo "== build-install" && cd build-install && $(CTEST) -R '^(install|CInterface\..*)$$'
+
+# The AVX-512 kernel's cases of the reference, codec and quantisation suites on an emulated
+# processor (Bochs, with Debian's kernel for virtual machines fetched once into the tree),
+# so that they run on a processor without AVX-512 too; a guest for each, side by side.
+avx512-emulated:
+	@$(DEPS) test emulator
+	@$(call configure,build-avx512emu,-DBLOCKDCT_AVX512_EMULATOR=ON -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF \
+	  -DBLOCKDCT_SCILAB=OFF)
+	@$(QUIETLY) build-avx512emu/compile.log cmake --build build-avx512emu -j $(JOBS) \
+	  --target reference_tests_emulated codec_tests_emulated quantise_tests_emulated
+	@echo "== build-avx512emu" && cd build-avx512emu && ctest --output-on-failure -j 4 -R '_avx512_emulated'
 
 # ASan and UBSan with g++, the Octave tests in a host with the runtimes preloaded.
 sanitize:
@@ -74,7 +117,7 @@ sanitize:
 # clang++ builds everything too, under ASan and UBSan, with the fuzz targets run briefly.
 clang-checks:
 	@$(DEPS) test
-	@CXX=clang++ $(call suite,build-clang,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON -DBLOCKDCT_BENCH=OFF \
+	@CC=clang CXX=clang++ $(call suite,build-clang,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON -DBLOCKDCT_BENCH=OFF \
 	  -DBLOCKDCT_OCTAVE_TESTS=OFF -DBLOCKDCT_FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 # Both transforms on several threads at once, under ThreadSanitizer (clang++); then the
@@ -82,7 +125,7 @@ clang-checks:
 # interpreter preloads (python/CMakeLists.txt).
 threads:
 	@$(DEPS) test python
-	@CXX=clang++ $(call suite,build-tsan,-DBLOCKDCT_TSAN=ON -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF \
+	@CC=clang CXX=clang++ $(call suite,build-tsan,-DBLOCKDCT_TSAN=ON -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	@CXX=g++ $(call configure,build-tsan-python,-DBLOCKDCT_TSAN=ON -DBLOCKDCT_PYTHON=ON -DBLOCKDCT_OCTAVE=OFF \
 	  -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -154,7 +197,7 @@ docs: python
 # The fuzz targets alone, in a clang tree of their own; the runs and corpus sizes close it.
 fuzz:
 	@$(DEPS) test
-	@CXX=clang++ $(call configure,build-fuzz,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON -DBLOCKDCT_BENCH=OFF \
+	@CC=clang CXX=clang++ $(call configure,build-fuzz,-DBLOCKDCT_SANITIZE=ON -DBLOCKDCT_FUZZ=ON -DBLOCKDCT_BENCH=OFF \
 	  -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	@$(QUIETLY) build-fuzz/compile.log cmake --build build-fuzz -j $(JOBS) --target fuzz_transforms fuzz_codec fuzz_gateways fuzz_gateways_int
 	@cd build-fuzz && $(CTEST) -R '^fuzz_'

@@ -21,8 +21,7 @@ struct Basis {
   Basis() {
     const double pi = std::acos(-1.0);
     for (int f = 0; f < 8; ++f)
-      for (int x = 0; x < 8; ++x)
-        at[f][x] = std::sqrt((f == 0 ? 1.0 : 2.0) / 8) * std::cos((2 * x + 1) * f * pi / 16);
+      for (int x = 0; x < 8; ++x) at[f][x] = std::sqrt((f == 0 ? 1.0 : 2.0) / 8) * std::cos((2 * x + 1) * f * pi / 16);
   }
 };
 const Basis kBasis;
@@ -136,8 +135,8 @@ TEST_P(Ieee1180, InverseMeetsTheAccuracyBounds) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Ieee1180,
                          ::testing::Values(Ieee1180Case{256, 255, 1}, Ieee1180Case{256, 255, -1},
-                                           Ieee1180Case{5, 5, 1}, Ieee1180Case{5, 5, -1},
-                                           Ieee1180Case{300, 300, 1}, Ieee1180Case{300, 300, -1}),
+                                           Ieee1180Case{5, 5, 1}, Ieee1180Case{5, 5, -1}, Ieee1180Case{300, 300, 1},
+                                           Ieee1180Case{300, 300, -1}),
                          [](const auto &param) { return caseName(param.param); });
 
 TEST(Accuracy, InverseOfZeroIsFlat) { EXPECT_EQ(idct(filled(0), filled(1)), filled(128)); }

@@ -19,7 +19,9 @@ inline Values blockOf(const std::function<double(int k)> &f) {
   return b;
 }
 
-inline Values filled(double v) { return blockOf([v](int) { return v; }); }
+inline Values filled(double v) {
+  return blockOf([v](int) { return v; });
+}
 
 // A block that is zero except at the given storage indices.
 inline Values sparse(const std::map<int, double> &entries, double rest = 0) {

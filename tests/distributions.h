@@ -15,14 +15,13 @@
 
 namespace blockdct::testing {
 
-
 class Rng {
  public:
   explicit Rng(unsigned seed) : gen_(seed) {}
   // A whole number in lo..hi.
   double integer(double lo, double hi) {
-    return static_cast<double>(std::uniform_int_distribution<std::int64_t>(
-        static_cast<std::int64_t>(lo), static_cast<std::int64_t>(hi))(gen_));
+    return static_cast<double>(std::uniform_int_distribution<std::int64_t>(static_cast<std::int64_t>(lo),
+                                                                           static_cast<std::int64_t>(hi))(gen_));
   }
   double real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen_); }
   bool chance(double p) { return std::bernoulli_distribution(p)(gen_); }
@@ -42,9 +41,10 @@ class Rng {
 inline double special(Rng &rng) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  const double values[] = {kNaN, kInf, -kInf, 2147483647.5, 2147483647.9, 2147483648.0, -2147483648.5,
-                           -2147483648.9, -2147483649.0, 1e300, -1e300, 0.99, -0.99, 0.5, -0.5, -0.0,
-                           4294967296.0, 65544.0, 40000.0, 32768.0, -32769.0, 65535.0, 65535.9, 65536.0};
+  const double values[] = {kNaN,          kInf,          -kInf,         2147483647.5, 2147483647.9, 2147483648.0,
+                           -2147483648.5, -2147483648.9, -2147483649.0, 1e300,        -1e300,       0.99,
+                           -0.99,         0.5,           -0.5,          -0.0,         4294967296.0, 65544.0,
+                           40000.0,       32768.0,       -32769.0,      65535.0,      65535.9,      65536.0};
   return rng.of(values);
 }
 
@@ -73,9 +73,15 @@ inline void codecLike(Rng &rng, double *b) {
   for (int k = 0; k < 64; ++k) b[k] = 0;
   b[0] = rng.integer(-128, 128);
   switch (rng.pick(5)) {
-    case 0: break;                                                          // DC only
-    case 1: for (int c = 1; c < 8; ++c) if (rng.chance(0.5)) b[8 * c] = rng.integer(-20, 20); break;  // row 0
-    case 2: for (int r = 1; r < 8; ++r) if (rng.chance(0.5)) b[r] = rng.integer(-20, 20); break;      // column 0
+    case 0: break;  // DC only
+    case 1:
+      for (int c = 1; c < 8; ++c)
+        if (rng.chance(0.5)) b[8 * c] = rng.integer(-20, 20);
+      break;  // row 0
+    case 2:
+      for (int r = 1; r < 8; ++r)
+        if (rng.chance(0.5)) b[r] = rng.integer(-20, 20);
+      break;  // column 0
     default:
       for (int k = 1; k < 64; ++k) {
         const int frequency = k % 8 + k / 8;
@@ -127,8 +133,12 @@ inline void valueMix(Rng &rng, double *b) {
 // Tables of ones, of small steps, and of the whole mix.
 inline void mixTable(Rng &rng, double *t) {
   switch (rng.pick(3)) {
-    case 0: for (int k = 0; k < 64; ++k) t[k] = 1; break;
-    case 1: for (int k = 0; k < 64; ++k) t[k] = 1 + k % 16; break;
+    case 0:
+      for (int k = 0; k < 64; ++k) t[k] = 1;
+      break;
+    case 1:
+      for (int k = 0; k < 64; ++k) t[k] = 1 + k % 16;
+      break;
     default: valueMix(rng, t);
   }
 }
@@ -143,21 +153,48 @@ inline void PrintTo(const Distribution &d, std::ostream *os) { *os << d.name; }
 
 inline const Distribution kForward[] = {
     {"samples_8bit", eachValue([](Rng &r) { return r.integer(0, 255); }), nullptr},
-    {"level_shifted", [](Rng &r, double *b) { r.chance(0.5) ? imageLike(r, b) : eachValue([](Rng &q) { return q.integer(-128, 127); })(r, b); }, nullptr},
+    {"level_shifted",
+     [](Rng &r, double *b) {
+       r.chance(0.5) ? imageLike(r, b) : eachValue([](Rng &q) { return q.integer(-128, 127); })(r, b);
+     },
+     nullptr},
     {"within_2_20", eachValue([](Rng &r) { return r.integer(-1048576, 1048576); }), nullptr},
     {"full_32bit", eachValue([](Rng &r) { return r.integer(-2147483648.0, 2147483647.0); }), nullptr},
-    {"fractional_and_special", eachValue([](Rng &r) { return r.chance(0.08) ? special(r) : r.real(-3000, 3000); }), nullptr},
+    {"fractional_and_special", eachValue([](Rng &r) { return r.chance(0.08) ? special(r) : r.real(-3000, 3000); }),
+     nullptr},
     {"value_mix", valueMix, nullptr},
 };
 
 inline const Distribution kInverse[] = {
     {"codec_sparse", codecLike, typicalTable},
-    {"dense_in_range", eachValue([](Rng &r) { return r.integer(-1024, 1024); }), [](Rng &r, double *t) { for (int k = 0; k < 64; ++k) t[k] = r.integer(1, 16); }},
-    {"beyond_16bit", eachValue([](Rng &r) { return r.chance(0.5) ? r.integer(-2147483648.0, 2147483647.0) : r.integer(-262144, 262144); }), typicalTable},
-    {"fractional_and_special", [](Rng &r, double *b) { codecLike(r, b); for (int k = 0; k < 64; ++k) if (r.chance(0.1)) b[k] = r.chance(0.5) ? special(r) : r.real(-70000, 70000); }, typicalTable},
-    {"odd_tables", [](Rng &r, double *b) { r.chance(0.5) ? codecLike(r, b) : eachValue([](Rng &q) { return q.integer(-300, 300); })(r, b); }, oddTable},
+    {"dense_in_range", eachValue([](Rng &r) { return r.integer(-1024, 1024); }),
+     [](Rng &r, double *t) {
+       for (int k = 0; k < 64; ++k) t[k] = r.integer(1, 16);
+     }},
+    {"beyond_16bit", eachValue([](Rng &r) {
+       return r.chance(0.5) ? r.integer(-2147483648.0, 2147483647.0) : r.integer(-262144, 262144);
+     }),
+     typicalTable},
+    {"fractional_and_special",
+     [](Rng &r, double *b) {
+       codecLike(r, b);
+       for (int k = 0; k < 64; ++k)
+         if (r.chance(0.1)) b[k] = r.chance(0.5) ? special(r) : r.real(-70000, 70000);
+     },
+     typicalTable},
+    {"odd_tables",
+     [](Rng &r, double *b) {
+       r.chance(0.5) ? codecLike(r, b) : eachValue([](Rng &q) { return q.integer(-300, 300); })(r, b);
+     },
+     oddTable},
     {"value_mix", valueMix, mixTable},
-    {"tables_16bit_edges", [](Rng &r, double *b) { r.chance(0.5) ? codecLike(r, b) : eachValue([](Rng &q) { return q.chance(0.5) ? q.integer(-2147483648.0, 2147483647.0) : q.integer(-70000, 70000); })(r, b); }, edge16Table},
+    {"tables_16bit_edges",
+     [](Rng &r, double *b) {
+       r.chance(0.5) ? codecLike(r, b) : eachValue([](Rng &q) {
+         return q.chance(0.5) ? q.integer(-2147483648.0, 2147483647.0) : q.integer(-70000, 70000);
+       })(r, b);
+     },
+     edge16Table},
 };
 
 }  // namespace blockdct::testing

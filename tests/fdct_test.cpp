@@ -16,7 +16,8 @@ TEST(Fdct, WorkedExamples) {
       route.call(out.data(), inOrder(route.order, e.in).data(), 1);
       out = inOrder(route.order, out);
       EXPECT_EQ(out, e.expected) << route.name << ": " << e.description << "\ngot:\n"
-                                 << show(out) << "expected:\n" << show(e.expected);
+                                 << show(out) << "expected:\n"
+                                 << show(e.expected);
     }
 }
 

@@ -29,7 +29,8 @@ TEST(Idct, WorkedExamples) {
       route.call(out.data(), inOrder(route.order, e.coef).data(), inOrder(route.order, e.table).data(), 1);
       out = inOrder(route.order, out);
       EXPECT_EQ(out, e.expected) << route.name << ": " << e.description << "\ngot:\n"
-                                 << show(out) << "expected:\n" << show(e.expected);
+                                 << show(out) << "expected:\n"
+                                 << show(e.expected);
     }
 }
 

@@ -32,9 +32,7 @@ std::int16_t doubleRule(std::int32_t y, std::int32_t q) {
   return static_cast<std::int16_t>(std::max(-32768.0, std::min(32767.0, x)));
 }
 
-bool checked(std::int32_t q) {
-  return q % BLOCKDCT_QUANTISE_ENTRY_STEP == 0 || q <= 64 || q >= 65535 - 64;
-}
+bool checked(std::int32_t q) { return q % BLOCKDCT_QUANTISE_ENTRY_STEP == 0 || q <= 64 || q >= 65535 - 64; }
 
 // Each kernel's instance; one that cannot run here is skipped, with the reason.
 class QuantiseKernel : public ::testing::TestWithParam<const kernels::Kernel *> {
@@ -60,8 +58,8 @@ TEST_P(QuantiseKernel, TheKernelGivesTheDoubleRuleForEveryEntryAndValue) {
     const auto wrong = std::mismatch(got.begin(), got.end(), expected.begin());
     if (wrong.first != got.end()) {
       const std::size_t i = static_cast<std::size_t>(wrong.first - got.begin());
-      FAIL() << kernel->name << ": y = " << y[i] << ", q = " << q << " gives " << *wrong.first
-             << ", the double rule " << *wrong.second;
+      FAIL() << kernel->name << ": y = " << y[i] << ", q = " << q << " gives " << *wrong.first << ", the double rule "
+             << *wrong.second;
     }
   }
 }
@@ -99,10 +97,12 @@ TEST_P(QuantiseKernel, EachPositionTakesItsEntry) {
     std::int16_t expected;
   };
   const Case cases[] = {
-      {12, 1, 2},           {-12, 1, -2},          {4, 1, 1},          {-4, 1, -1},     {3, 1, 0},
-      {-3, 1, 0},           {0, 65535, 0},         {262140, 65535, 1}, {262139, 65535, 0},
-      {-262140, 65535, -1}, {262143, 1, 32767},    {-262143, 1, -32768}, {-262139, 1, -32767},
-      {8192, 2, 512},       {-8192, 3, -341},      {20, 5, 1},         {-20, 5, -1},    {19, 5, 0},
+      {12, 1, 2},           {-12, 1, -2},       {4, 1, 1},
+      {-4, 1, -1},          {3, 1, 0},          {-3, 1, 0},
+      {0, 65535, 0},        {262140, 65535, 1}, {262139, 65535, 0},
+      {-262140, 65535, -1}, {262143, 1, 32767}, {-262143, 1, -32768},
+      {-262139, 1, -32767}, {8192, 2, 512},     {-8192, 3, -341},
+      {20, 5, 1},           {-20, 5, -1},       {19, 5, 0},
   };
   std::vector<std::int32_t> y(kBlockValues, 0);
   std::vector<double> entries(kBlockValues, 1);
@@ -114,9 +114,8 @@ TEST_P(QuantiseKernel, EachPositionTakesItsEntry) {
   std::vector<std::int16_t> got(kBlockValues, -7);
   kernel->quantiseBlocks(got.data(), y.data(), 1, table);
   for (std::size_t k = 0; k < std::size(cases); ++k)
-    EXPECT_EQ(got[k], cases[k].expected)
-        << kernel->name << ": y = " << cases[k].y << ", q = " << cases[k].q << " (double rule "
-        << doubleRule(cases[k].y, cases[k].q) << ")";
+    EXPECT_EQ(got[k], cases[k].expected) << kernel->name << ": y = " << cases[k].y << ", q = " << cases[k].q
+                                         << " (double rule " << doubleRule(cases[k].y, cases[k].q) << ")";
 }
 
 // Only whole numbers 1..65535 take the integer rule; any other table keeps the double one.
@@ -125,9 +124,8 @@ TEST(Quantise, OnlyTablesOfWholeNumbersOneTo65535TakeTheIntegerRule) {
     double entry;
     bool whole;
   };
-  const Case cases[] = {{1, true},      {65535, true},  {16, true},      {0, false},     {-1, false},
-                        {65536, false}, {1.5, false},   {0.999, false},  {NAN, false},   {INFINITY, false},
-                        {1e300, false}, {-0.0, false}};
+  const Case cases[] = {{1, true},    {65535, true},  {16, true},   {0, false},        {-1, false},    {65536, false},
+                        {1.5, false}, {0.999, false}, {NAN, false}, {INFINITY, false}, {1e300, false}, {-0.0, false}};
   for (const Case &c : cases) {
     std::vector<double> entries(kBlockValues, 3);
     entries[37] = c.entry;

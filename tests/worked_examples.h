@@ -23,12 +23,14 @@ struct InverseExample {
 inline const std::vector<ForwardExample> &forwardExamples() {
   // Row r, column c of the transform of a single 100 at row 0, column 0. Not symmetric:
   // row 3, column 6 holds 64, row 6, column 3 holds 63.
+  // clang-format off
   static constexpr double kImpulse100[8][8] = {
       {100, 139, 131, 118, 100, 79, 54, 28}, {139, 192, 181, 163, 139, 109, 75, 38},
       {131, 181, 171, 154, 131, 103, 71, 36}, {118, 163, 154, 138, 118, 92, 64, 32},
       {100, 139, 131, 118, 100, 79, 54, 28}, {79, 109, 103, 92, 79, 62, 42, 22},
       {54, 75, 71, 63, 54, 42, 29, 15},       {28, 38, 36, 32, 28, 22, 15, 8},
   };
+  // clang-format on
   static const std::vector<ForwardExample> examples = {
       {"128 everywhere", filled(128), sparse({{0, 8192}})},
       {"-128 everywhere", filled(-128), sparse({{0, -8192}})},

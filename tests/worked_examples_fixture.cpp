@@ -64,8 +64,8 @@ int main(int argc, char **argv) {
   std::filesystem::create_directories(folder);
   writeExamples(folder, "forward", forwardExamples(),
                 {{"in", &ForwardExample::in}, {"expected", &ForwardExample::expected}});
-  writeExamples(folder, "inverse", inverseExamples(),
-                {{"coef", &InverseExample::coef}, {"table", &InverseExample::table},
-                 {"expected", &InverseExample::expected}});
+  writeExamples(
+      folder, "inverse", inverseExamples(),
+      {{"coef", &InverseExample::coef}, {"table", &InverseExample::table}, {"expected", &InverseExample::expected}});
   return 0;
 }

@@ -3,21 +3,26 @@
 # where they are missing, with sudo when not root.
 #   build   the plug-ins: CMake, g++, Octave and its headers
 #   demo    build, and headless plotting for the demo's pictures
-#   test    demo, and the test tools: clang with its fuzzer runtime, GoogleTest, and the
-#           Octave packages that users often have beside ours
+#   test    demo, and the test tools: clang with its fuzzer runtime, GoogleTest, pkg-config
+#           for the C program built against the installed library, and the Octave packages
+#           that users often have beside ours
 #   cross   the i386, win64 and arm64 compilers, and Wine and qemu to run what they build
 #   bench   build, and Google Benchmark
 #   scilab  build, and Scilab with its MEX headers
 #   python  the Python package: its headers, NumPy, pybind11, pip, venv, build, wheel, pytest
 #           with its timeout plugin, mypy, Dask and Dask distributed, and pypng for the
 #           dataset example's PNG files
-#   docs    python, and the documentation site: Sphinx, MyST, numpydoc, and Chromium to show it
+#   docs    python, and the documentation site: Sphinx, MyST, numpydoc, Doxygen and Breathe for
+#           the C and C++ API reference, and Chromium to show it
+#   emulator  Bochs, to run the AVX-512 kernel's tests on an emulated processor, and what
+#           its guest is made with
+#   lint    the style checks: clang-format 14 and flake8, and git for the files they check
 set -euo pipefail
 
 build=(cmake g++ make octave octave-dev)
 demo=("${build[@]}" gnuplot-nox fonts-freefont-otf)
 scilab=("${build[@]}" scilab-cli scilab-include)
-test=("${demo[@]}" "${scilab[@]}" clang libclang-rt-dev libgtest-dev googletest
+test=("${demo[@]}" "${scilab[@]}" clang libclang-rt-dev libgtest-dev googletest pkgconf
       octave-image octave-signal octave-parallel octave-control octave-struct)
 # g++-12-multilib, not g++-multilib: the latter conflicts with the aarch64 cross
 # compiler (see cmake/toolchains/i386.cmake).
@@ -27,7 +32,9 @@ bench=("${build[@]}" libbenchmark-dev)
 python=(cmake g++ make python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pip python3-venv
         python3-build python3-wheel python3-setuptools python3-pytest python3-pytest-timeout python3-dask python3-distributed
         python3-png python3-mypy git)
-docs=("${python[@]}" python3-sphinx python3-myst-parser python3-numpydoc chromium)
+docs=("${python[@]}" python3-sphinx python3-myst-parser python3-numpydoc doxygen python3-breathe chromium)
+lint=(git clang-format-14 python3-flake8)
+emulator=(bochs bochs-term bochsbios vgabios isolinux syslinux-common xorriso cpio gcc)
 
 wanted=()
 for group in "$@"; do
@@ -40,6 +47,8 @@ for group in "$@"; do
     scilab) wanted+=("${scilab[@]}") ;;
     python) wanted+=("${python[@]}") ;;
     docs) wanted+=("${docs[@]}") ;;
+    lint) wanted+=("${lint[@]}") ;;
+    emulator) wanted+=("${emulator[@]}") ;;
     *) echo "install-deps.sh: no group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -117,6 +117,32 @@ def test_the_site_lists_every_public_function():
         assert "<p>" in body, f"{name} shows its docstring"
 
 
+def test_the_refusals_page_lists_each_plugins_refusals():
+    """The site's refusals page has a section for each plug-in of plugins/contracts.def that
+    gives every refusal its contract gives it, the host's badOutput among them, with its
+    identifier and its sentence from messages/plugin_refusals.def, after the plug-in's name."""
+    def entries(name, pattern):
+        return [m.groups() for m in map(re.compile(pattern).match, (ROOT / name).read_text().splitlines()) if m]
+
+    sentences = {n: (m, s) for n, m, s in entries("messages/plugin_refusals.def", r'^BLOCKDCT_REFUSAL\((\w+), (\w+), "(.*)"\)$')}
+    plugins = entries("plugins/contracts.def", r'^BLOCKDCT_PLUGIN\((\w+), \d+, \d+, (\w+),')
+    checks = entries("plugins/contracts.def", r'^BLOCKDCT_CHECK\((\w+), .*, (\w+)\)$')
+    assert plugins and checks and sentences, "the contracts and the sentences are read"
+    site = pathlib.Path(os.environ.get("BLOCKDCT_SITE", ROOT / "build" / "docs" / "html"))
+    # The text of each third-level section, by its heading.
+    sections = {}
+    for part in (site / "refusals.html").read_text(encoding="utf-8").split("<h3>")[1:]:
+        text = html.unescape(re.sub(r"<[^>]+>", "", part.split("<h3>")[0]))
+        sections[text.split("¶")[0].strip()] = text
+    missing = []
+    for name, count in plugins:
+        section = sections.get(name, "")
+        given = {count, "OneOutput", "BadOutput"} | {r for plugin, r in checks if plugin == name}
+        missing += [f"{name}: {n}" for n in sorted(given)
+                    if f"blockdct:{name}:{sentences[n][0]}" not in section or f"{name}: {sentences[n][1]}" not in section]
+    assert missing == [], f"refusals.html lacks these refusals of the plug-ins' contracts: {missing}"
+
+
 def tracked():
     names = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard"], cwd=ROOT,
                            capture_output=True, text=True, check=True).stdout.split()
@@ -170,8 +196,9 @@ def test_every_path_and_target_a_page_names_exists(page):
     text = path.read_text()
     missing = sorted({t for t in named_paths(text) if not exists(t)})
     assert missing == [], f"{page} names what the tree does not hold: {missing}"
-    links = [urllib.parse.unquote(l.split("#")[0]) for l in re.findall(r"\]\(([^)\s]+)\)", text)]
-    broken = sorted({l for l in links if l and not re.match(r"[a-z]+:", l) and not (path.parent / l).exists()})
+    links = [urllib.parse.unquote(link.split("#")[0]) for link in re.findall(r"\]\(([^)\s]+)\)", text)]
+    broken = sorted({link for link in links
+                     if link and not re.match(r"[a-z]+:", link) and not (path.parent / link).exists()})
     assert broken == [], f"{page} links what the tree does not hold: {broken}"
     targets = make_targets()
     # In code: a command's first word (comments left out), or a code span that starts so.

@@ -142,9 +142,7 @@ void chooseLayouts(FuzzedDataProvider &in, const Case &c, Strided<std::uint8_t> 
       stack.steps = {s.blockRowStep, s.blockColStep, s.channelStep, s.rowStep, s.colStep};
       break;
     }
-    default:
-      randomSteps(in, image, imageIsInput);
-      randomSteps(in, stack, !imageIsInput);
+    default: randomSteps(in, image, imageIsInput); randomSteps(in, stack, !imageIsInput);
   }
   image.allocate();
   stack.allocate();
@@ -175,7 +173,8 @@ void runEncode(FuzzedDataProvider &in, const Case &c) {
         for (std::size_t x = 0; x < 8; ++x)
           for (std::size_t y = 0; y < 8; ++y) {
             const std::size_t row = std::min(8 * br + y, c.height - 1), col = std::min(8 * bc + x, c.width - 1);
-            block[y + 8 * x] = static_cast<double>(image.buffer[static_cast<std::size_t>(image.offset({row, col, ch}))]) - 128.0;
+            block[y + 8 * x] =
+                static_cast<double>(image.buffer[static_cast<std::size_t>(image.offset({row, col, ch}))]) - 128.0;
           }
         fdctBlocks(coef, block, 1);
         for (std::size_t x = 0; x < 8; ++x)
@@ -207,7 +206,8 @@ void runDecode(FuzzedDataProvider &in, const Case &c, Coef (*pick)(FuzzedDataPro
       for (std::size_t bc = 0; bc < c.blockCols; ++bc) {
         for (std::size_t x = 0; x < 8; ++x)
           for (std::size_t y = 0; y < 8; ++y)
-            coef[y + 8 * x] = static_cast<double>(stack.buffer[static_cast<std::size_t>(stack.offset({br, bc, ch, y, x}))]);
+            coef[y + 8 * x] =
+                static_cast<double>(stack.buffer[static_cast<std::size_t>(stack.offset({br, bc, ch, y, x}))]);
         idctBlocks(block, coef, c.table(ch), 1);
         // Cropped to the image.
         for (std::size_t x = 0; x < 8 && 8 * bc + x < c.width; ++x)
