@@ -51,6 +51,21 @@ def _calls():
     return calls, {name: a.dtype for name, a in inputs.items()}
 
 
+def _run_and_check(threads, dtypes, before, failures):
+    """Runs the threads to their end, then checks that no call's result differed and that
+    the reference count of no input's dtype moved from `before`."""
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    del threads
+    gc.collect()
+    after = {name: sys.getrefcount(d) for name, d in dtypes.items()}
+    assert not failures, f"results that differ from one thread's: {sorted(set(failures))}"
+    changed = {name: (before[name], after[name]) for name in dtypes if after[name] != before[name]}
+    assert not changed, f"reference counts of the inputs' dtypes, before and after the threads: {changed}"
+
+
 def test_many_threads_give_one_threads_results_and_keep_every_reference_count():
     calls, dtypes = _calls()
     alone = {what: call() for what, call in calls.items()}
@@ -73,17 +88,7 @@ def test_many_threads_give_one_threads_results_and_keep_every_reference_count():
     work(0, rounds=1)
     gc.collect()
     before = {name: sys.getrefcount(d) for name, d in dtypes.items()}
-    threads = [threading.Thread(target=work, args=(k,)) for k in range(THREADS)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    del threads
-    gc.collect()
-    after = {name: sys.getrefcount(d) for name, d in dtypes.items()}
-    assert not failures, f"results that differ from one thread's: {sorted(set(failures))}"
-    changed = {name: (before[name], after[name]) for name in dtypes if after[name] != before[name]}
-    assert not changed, f"reference counts of the inputs' dtypes, before and after the threads: {changed}"
+    _run_and_check([threading.Thread(target=work, args=(k,)) for k in range(THREADS)], dtypes, before, failures)
 
 
 def test_calls_split_over_threads_on_many_threads_give_one_threads_results():
@@ -125,14 +130,4 @@ def test_calls_split_over_threads_on_many_threads_give_one_threads_results():
     work()
     gc.collect()
     before = {name: sys.getrefcount(d) for name, d in dtypes.items()}
-    threads = [threading.Thread(target=work) for _ in range(4)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    del threads
-    gc.collect()
-    after = {name: sys.getrefcount(d) for name, d in dtypes.items()}
-    assert not failures, f"results that differ from one thread's: {sorted(set(failures))}"
-    changed = {name: (before[name], after[name]) for name in dtypes if after[name] != before[name]}
-    assert not changed, f"reference counts of the inputs' dtypes, before and after the threads: {changed}"
+    _run_and_check([threading.Thread(target=work) for _ in range(4)], dtypes, before, failures)

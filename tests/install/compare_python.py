@@ -14,9 +14,9 @@ import numpy as np
 import blockdct
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-spec = importlib.util.spec_from_file_location("c_interface", ROOT / "examples" / "c_interface.py")
-capi = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(capi)
+found = importlib.util.spec_from_file_location("c_interface", ROOT / "examples" / "c_interface.py")
+capi = importlib.util.module_from_spec(found)
+found.loader.exec_module(capi)
 lib = capi.load(sys.argv[1])
 failures = []
 
