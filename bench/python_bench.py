@@ -203,8 +203,14 @@ def colour_and_workers():
             1.8, False)
 
 
+def dask_tile(i, j, chunk):
+    """Chunk (i, j) of the Dask benchmark's image."""
+    return np.random.default_rng((7, i, j)).integers(0, 256, (chunk, chunk), dtype=np.uint8)
+
+
 def dask_workers():
     try:
+        import contextlib
         import dask
         import dask.array as da
         import blockdct.dask
@@ -213,33 +219,45 @@ def dask_workers():
         print(f"\nblockdct.dask: skipped ({error})")
         return
     side, chunk = 16384, 2048
-    img = np.random.default_rng(7).integers(0, 256, (side, side), dtype=np.uint8)
+    tiles = side // chunk
+    img = np.block([[dask_tile(i, j, chunk) for j in range(tiles)] for i in range(tiles)])
     q = blockdct.table(75)
 
     def in_memory():
         blockdct.decode(blockdct.encode(img, q), q, img.shape)
 
-    alone = interleaved({"in memory": in_memory})["in memory"]
-    print(f"\nblockdct.dask encode + decode of a {side}^2 uint8 image in {chunk}^2 chunks already on the workers,"
-          f" against one in-memory call ({alone * 1e3:.0f} ms), fastest of 5")
     env = dict(dask.config.get("distributed.nanny.pre-spawn-environ"))
     env.pop("MALLOC_TRIM_THRESHOLD_", None)
-    for workers, target in [(1, 0.7), (4, 2.0)]:
-        with dask.config.set({"distributed.nanny.pre-spawn-environ": env}), \
-                LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                             dashboard_address=None) as cluster, Client(cluster) as client:
-            x = client.persist(da.from_array(img, chunks=chunk))
-            wait(x)
+    calls = {"in memory": in_memory}
+    with contextlib.ExitStack() as stack:
+        stack.enter_context(dask.config.set({"distributed.nanny.pre-spawn-environ": env}))
+        for workers in (1, 4):
+            cluster = stack.enter_context(LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                                                       dashboard_address=None))
+            client = stack.enter_context(Client(cluster, set_as_default=False))
+            # The image's chunks made on the workers, as a dataset loaded there would be.
+            x = client.persist(da.map_blocks(lambda block_id: dask_tile(*block_id, chunk), dtype=np.uint8,
+                                             chunks=((chunk,) * tiles,) * 2))
+            with client.as_current():
+                wait(x)
 
-            def job():
+            def job(client=client, x=x):
                 out = client.persist(blockdct.dask.decode(blockdct.dask.encode(x, q), q, img.shape))
-                wait(out)
-                del out
+                with client.as_current():
+                    wait(out)
+                # The same keys would be found in memory by the next run: drop them first.
+                client.cancel(out)
 
-            seconds = interleaved({"dask": job})["dask"]
-        print(f"{workers} worker{'s' if workers > 1 else ''}: {seconds * 1e3:.0f} ms")
-        verdict(f"dask throughput, {workers} worker{'s' if workers > 1 else ''} / in memory", alone / seconds, target,
-                False)
+            calls[f"{workers} worker{'s' if workers > 1 else ''}"] = job
+        load = os.getloadavg()
+        seconds = interleaved(calls)
+    alone = seconds.pop("in memory")
+    print(f"\nblockdct.dask encode + decode of a {side}^2 uint8 image in {chunk}^2 chunks already on the workers,"
+          f" against one in-memory call ({alone * 1e3:.0f} ms), fastest of 5, interleaved;"
+          f" load average {load[0]:.1f}")
+    for (name, sec), target in zip(seconds.items(), (0.7, 2.0)):
+        print(f"{name}: {sec * 1e3:.0f} ms")
+        verdict(f"dask throughput, {name} / in memory", alone / sec, target, False)
 
 
 if __name__ == "__main__":

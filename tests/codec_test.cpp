@@ -151,6 +151,17 @@ std::vector<EncodeCase> encodeCases() {
       {"wide 17x521 two channels", 17, 521, 2, Fill::Stripes, constant(1)},
       {"wide 16x300 colour (chunks)", 16, 300, 3, Fill::Random, ramp(1, 1)},
       {"odd 17x43 four channels", 17, 43, 4, Fill::Random, ramp(2, 3)},
+      // Interleaved pixels (row-major): whole tiles, the edge's cut ones, runs of tiles.
+      {"1x1 two channels", 1, 1, 2, Fill::Random, ramp(1, 1)},
+      {"1x1 colour", 1, 1, 3, Fill::Random, constant(1)},
+      {"1x1 four channels", 1, 1, 4, Fill::Random, ramp(3, 1)},
+      {"8x8 colour, one whole tile", 8, 8, 3, Fill::Random, ramp(1, 2)},
+      {"one row 1x37 colour", 1, 37, 3, Fill::Random, ramp(1, 1)},
+      {"one column 37x1 four channels", 37, 1, 4, Fill::Random, ramp(2, 1)},
+      {"8x15 two channels, a cut tile", 8, 15, 2, Fill::Random, ramp(1, 3)},
+      {"wide 8x1000 colour, whole tiles in runs", 8, 1000, 3, Fill::Random, ramp(1, 1)},
+      {"wide 16x521 four channels", 16, 521, 4, Fill::Random, constant(2)},
+      {"11x261 colour, cut both ways", 11, 261, 3, Fill::Stripes, ramp(1, 2)},
       {"white, all ones", 24, 24, 1, Fill::White, constant(1)},
       {"black, all ones", 5, 30, 1, Fill::Black, constant(1)},
       {"random, all 255", 40, 33, 1, Fill::Random, constant(255)},
@@ -245,6 +256,16 @@ std::vector<DecodeCase> decodeCases() {
       {"tall 300x9 (chunks down the columns)", 300, 9, 2, ramp(1, 2), small},
       {"wide 9x300 colour (chunks)", 9, 300, 3, ramp(1, 1), small},
       {"odd 17x43 four channels", 17, 43, 4, constant(3), int16Extremes},
+      {"1x1 two channels", 1, 1, 2, constant(1), small},
+      {"1x1 colour", 1, 1, 3, ramp(1, 1), small},
+      {"1x1 four channels", 1, 1, 4, constant(2), sparseDc},
+      {"8x8 colour, one whole tile", 8, 8, 3, ramp(1, 2), small},
+      {"one row 1x37 colour", 1, 37, 3, constant(1), small},
+      {"one column 37x1 four channels", 37, 1, 4, ramp(2, 1), small},
+      {"8x15 two channels, a cut tile", 8, 15, 2, constant(5), sparseDc},
+      {"wide 8x1000 colour, whole tiles in runs", 8, 1000, 3, ramp(1, 1), small},
+      {"wide 16x521 four channels", 16, 521, 4, constant(2), small},
+      {"11x261 colour, cut both ways", 11, 261, 3, ramp(1, 2), int16Extremes},
       {"all 255", 40, 33, 1, constant(255), small},
       {"entries up to 65535", 19, 19, 2, ramp(65535 - 63 * 1000, 1000), small},
       {"int16 extremes", 24, 17, 1, ramp(1, 1), int16Extremes},
@@ -306,33 +327,161 @@ TEST_P(Codec, DecodeOfDoublesTakesEveryValueAsTheTransformDoes) {
 
 // A table per plane: plane ch is quantised and dequantised with table ch, in both layouts.
 TEST_P(Codec, EachPlaneTakesItsOwnTable) {
-  const std::vector<Table> tables = {ramp(1, 1), constant(7), ramp(65535 - 63 * 1000, 1000)};
-  const Image im = makeImage(13, 27, 3, Fill::Random, 11);
-  const std::vector<double> expected = modelEncode(im, tables);
-  Table packed;
-  for (const Table &t : tables) packed.insert(packed.end(), t.begin(), t.end());
+  const std::vector<Table> all = {ramp(1, 1), constant(7), ramp(65535 - 63 * 1000, 1000), ramp(3, 2)};
+  const struct { std::size_t h, w, c; } cases[] = {{13, 27, 3}, {8, 8, 2}, {16, 300, 3}, {9, 41, 4}, {1, 1, 3}};
+  for (const auto &t : cases) {
+    const std::string name = std::to_string(t.h) + "x" + std::to_string(t.w) + "x" + std::to_string(t.c);
+    SCOPED_TRACE(name);
+    const std::vector<Table> tables(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(t.c));
+    const Image im = makeImage(t.h, t.w, t.c, Fill::Random, static_cast<unsigned>(11 + t.w));
+    const std::vector<double> expected = modelEncode(im, tables);
+    Table packed;
+    for (const Table &q : tables) packed.insert(packed.end(), q.begin(), q.end());
 
-  std::vector<std::int16_t> octave(expected.size(), -1);
-  encodeImage(kernel(), octave.data(), columnMajorStack(im.h, im.w), im.v.data(), columnMajorImage(im.h, im.w, im.c),
-              packed.data(), 3);
-  EXPECT_EQ(std::vector<double>(octave.begin(), octave.end()), expected) << "encode, column-major";
-  std::vector<std::int16_t> numpy(expected.size(), -1);
-  const std::vector<std::uint8_t> rm = rowMajor(im);
-  encodeImage(kernel(), numpy.data(), rowMajorStack(im.h, im.w, im.c), rm.data(), rowMajorImage(im.h, im.w, im.c),
-              packed.data(), 3);
-  for (std::size_t ch = 0; ch < im.c; ++ch)
-    for (std::size_t br = 0; br < tiles(im.h); ++br)
-      for (std::size_t bc = 0; bc < tiles(im.w); ++bc)
-        for (std::size_t k = 0; k < 64; ++k)
-          ASSERT_EQ(numpy[numpyIndex(im, br, bc, ch, k % 8, k / 8)],
-                    expected[octaveIndex(im, br, bc, ch, k % 8, k / 8)])
-              << "encode, row-major, plane " << ch;
+    std::vector<std::int16_t> octave(expected.size(), -1);
+    encodeImage(kernel(), octave.data(), columnMajorStack(im.h, im.w), im.v.data(), columnMajorImage(im.h, im.w, im.c),
+                packed.data(), t.c);
+    EXPECT_EQ(std::vector<double>(octave.begin(), octave.end()), expected) << "encode, column-major";
+    std::vector<std::int16_t> numpy(expected.size(), -1);
+    const std::vector<std::uint8_t> rm = rowMajor(im);
+    encodeImage(kernel(), numpy.data(), rowMajorStack(im.h, im.w, im.c), rm.data(), rowMajorImage(im.h, im.w, im.c),
+                packed.data(), t.c);
+    std::size_t wrong = 0;
+    for (std::size_t ch = 0; ch < im.c; ++ch)
+      for (std::size_t br = 0; br < tiles(im.h); ++br)
+        for (std::size_t bc = 0; bc < tiles(im.w); ++bc)
+          for (std::size_t k = 0; k < 64; ++k)
+            wrong +=
+                numpy[numpyIndex(im, br, bc, ch, k % 8, k / 8)] != expected[octaveIndex(im, br, bc, ch, k % 8, k / 8)];
+    EXPECT_EQ(wrong, 0u) << "encode, row-major";
 
-  const std::vector<std::uint8_t> back = modelDecode(im, expected, tables);
-  std::vector<std::uint8_t> got(back.size(), 7);
-  decodeImage(kernel(), got.data(), columnMajorImage(im.h, im.w, im.c), octave.data(), columnMajorStack(im.h, im.w),
-              packed.data(), 3);
-  EXPECT_EQ(got, back) << "decode, column-major";
+    const std::vector<std::uint8_t> back = modelDecode(im, expected, tables);
+    std::vector<std::uint8_t> got(back.size(), 7);
+    decodeImage(kernel(), got.data(), columnMajorImage(im.h, im.w, im.c), octave.data(), columnMajorStack(im.h, im.w),
+                packed.data(), t.c);
+    EXPECT_EQ(got, back) << "decode, column-major";
+    std::vector<std::uint8_t> gotRm(back.size(), 7);
+    decodeImage(kernel(), gotRm.data(), rowMajorImage(im.h, im.w, im.c), numpy.data(), rowMajorStack(im.h, im.w, im.c),
+                packed.data(), t.c);
+    EXPECT_EQ(gotRm, rowMajor(Image{im.h, im.w, im.c, back})) << "decode, row-major";
+  }
+}
+
+// Row-major views of pixels in a buffer: rows, pixels and channels in either direction,
+// with gaps between pixels or rows, against stacks in NumPy's order or with the channels
+// outermost. The views whose pixels hold their channels side by side take the
+// interleaved path, the others the plane path, and both give the samples the view
+// addresses, read or written, and touch no other byte.
+struct ViewCase {
+  const char *name;
+  std::size_t h, w, c;
+  bool rowsReversed, pixelsReversed, channelsReversed;
+  std::size_t pixelStep, rowGap;  // pixelStep >= c
+};
+
+struct View {
+  ImageLayout layout;
+  std::size_t span;
+  std::ptrdiff_t origin;  // of sample (0, 0, 0) in the buffer
+  std::size_t at(std::size_t y, std::size_t x, std::size_t ch) const {
+    return static_cast<std::size_t>(origin + static_cast<std::ptrdiff_t>(y) * layout.rowStep +
+                                    static_cast<std::ptrdiff_t>(x) * layout.colStep +
+                                    static_cast<std::ptrdiff_t>(ch) * layout.channelStep);
+  }
+};
+
+View viewOf(const ViewCase &t) {
+  const std::ptrdiff_t pixel = static_cast<std::ptrdiff_t>(t.pixelStep);
+  const std::ptrdiff_t row = pixel * static_cast<std::ptrdiff_t>(t.w) + static_cast<std::ptrdiff_t>(t.rowGap);
+  View v{{t.h, t.w, t.c, t.rowsReversed ? -row : row, t.pixelsReversed ? -pixel : pixel, t.channelsReversed ? -1 : 1},
+         static_cast<std::size_t>(row) * t.h,
+         0};
+  v.origin = (t.rowsReversed ? row * static_cast<std::ptrdiff_t>(t.h - 1) : 0) +
+             (t.pixelsReversed ? pixel * static_cast<std::ptrdiff_t>(t.w - 1) : 0) +
+             (t.channelsReversed ? static_cast<std::ptrdiff_t>(t.c - 1) : 0);
+  return v;
+}
+
+// NumPy's (rows, cols, C, 8, 8) order, and (C, rows, cols, 8, 8).
+std::size_t channelsOutermost(const Image &im, std::size_t br, std::size_t bc, std::size_t ch, std::size_t r,
+                              std::size_t c) {
+  return ((ch * tiles(im.h) + br) * tiles(im.w) + bc) * 64 + 8 * r + c;
+}
+// NumPy's order with each block transposed, which the interleaved path does not take.
+std::size_t blocksTransposed(const Image &im, std::size_t br, std::size_t bc, std::size_t ch, std::size_t r,
+                             std::size_t c) {
+  return numpyIndex(im, br, bc, ch, c, r);
+}
+StackLayout channelsOutermostStack(std::size_t h, std::size_t w) {
+  const std::ptrdiff_t cols = static_cast<std::ptrdiff_t>(tiles(w)),
+                       blocks = cols * static_cast<std::ptrdiff_t>(tiles(h));
+  return {64 * cols, 64, 64 * blocks, 8, 1};
+}
+
+StackLayout transposedBlocks(StackLayout s) {
+  std::swap(s.rowStep, s.colStep);
+  return s;
+}
+
+TEST_P(Codec, ViewsOfPixelsInEitherDirectionAndWithGaps) {
+  const ViewCase cases[] = {
+      {"colour", 19, 45, 3, false, false, false, 3, 0},
+      {"colour, rows reversed", 19, 45, 3, true, false, false, 3, 0},
+      {"colour, gaps between rows", 11, 70, 3, false, false, false, 3, 5},
+      {"colour, pixels reversed", 19, 45, 3, false, true, false, 3, 0},
+      {"colour, channels reversed", 19, 45, 3, false, false, true, 3, 0},
+      {"colour in four-byte pixels", 13, 30, 3, false, false, false, 4, 0},
+      {"two channels, everything reversed", 9, 33, 2, true, true, true, 2, 0},
+      {"two channels, rows reversed, gaps", 17, 16, 2, true, false, false, 2, 3},
+      {"four channels, rows reversed", 10, 27, 4, true, false, false, 4, 0},
+      {"four channels, pixels reversed", 8, 24, 4, false, true, false, 4, 0},
+      {"five channels", 9, 18, 5, false, false, false, 5, 0},
+      {"grey, rows reversed", 12, 20, 1, true, false, false, 1, 0},
+  };
+  const Table q = ramp(1, 1);
+  for (const ViewCase &t : cases) {
+    SCOPED_TRACE(t.name);
+    const View view = viewOf(t);
+    std::vector<std::uint8_t> buffer(view.span);
+    std::mt19937 rng(static_cast<unsigned>(t.h * 100 + t.w));
+    for (auto &b : buffer) b = static_cast<std::uint8_t>(rng() & 255);
+    Image im{t.h, t.w, t.c, std::vector<std::uint8_t>(t.h * t.w * t.c)};
+    for (std::size_t ch = 0; ch < t.c; ++ch)
+      for (std::size_t x = 0; x < t.w; ++x)
+        for (std::size_t y = 0; y < t.h; ++y) im.v[y + t.h * (x + t.w * ch)] = buffer[view.at(y, x, ch)];
+    const std::vector<double> expected = modelEncode(im, q);
+    const std::vector<std::uint8_t> back = modelDecode(im, expected, q);
+
+    const struct {
+      const char *name;
+      StackLayout layout;
+      std::size_t (*index)(const Image &, std::size_t, std::size_t, std::size_t, std::size_t, std::size_t);
+    } stacks[] = {{"NumPy's stack", rowMajorStack(t.h, t.w, t.c), numpyIndex},
+                  {"channels outermost", channelsOutermostStack(t.h, t.w), channelsOutermost},
+                  {"blocks transposed", transposedBlocks(rowMajorStack(t.h, t.w, t.c)), blocksTransposed}};
+    for (const auto &stack : stacks) {
+      SCOPED_TRACE(stack.name);
+      std::vector<std::int16_t> coef(expected.size(), -1);
+      encodeImage(kernel(), coef.data(), stack.layout, buffer.data() + view.origin, view.layout, q.data(), 1);
+      std::size_t wrong = 0;
+      for (std::size_t ch = 0; ch < t.c; ++ch)
+        for (std::size_t br = 0; br < tiles(t.h); ++br)
+          for (std::size_t bc = 0; bc < tiles(t.w); ++bc)
+            for (std::size_t k = 0; k < 64; ++k)
+              wrong += coef[stack.index(im, br, bc, ch, k / 8, k % 8)] !=
+                       expected[octaveIndex(im, br, bc, ch, k / 8, k % 8)];
+      EXPECT_EQ(wrong, 0u) << "encode";
+
+      // Decoded into the view of a buffer of canaries: the view's samples are the model's,
+      // every other byte keeps its canary.
+      std::vector<std::uint8_t> out(view.span, 7), want(view.span, 7);
+      for (std::size_t ch = 0; ch < t.c; ++ch)
+        for (std::size_t x = 0; x < t.w; ++x)
+          for (std::size_t y = 0; y < t.h; ++y) want[view.at(y, x, ch)] = back[y + t.h * (x + t.w * ch)];
+      decodeImage(kernel(), out.data() + view.origin, view.layout, coef.data(), stack.layout, q.data(), 1);
+      EXPECT_EQ(out, want) << "decode";
+    }
+  }
 }
 
 // An image without samples reads and writes nothing, however long its other side: the

@@ -14,6 +14,7 @@
 #include "block_transform.h"
 #include "dispatch.h"
 #include "fixed_point.h"
+#include "kernel.h"
 #include "quantise.h"
 #include "rules.h"
 
@@ -312,58 +313,24 @@ void decodePlanes(const kernels::Kernel &kernel, std::uint8_t *image, const Imag
 }
 
 // Interleaved colour: an image whose rows hold each pixel's C channels side by side
-// (colStep C, channelStep 1: NumPy's (H, W, C) in C order) and a stack of row-major blocks
-// walked along its block rows (NumPy's (rows, cols, C, 8, 8)). Each 8 pixels of a tile's
-// row, 8 C bytes, are regrouped as the C channels' 8 samples one after another, by a fixed
-// permutation with no branch per sample, so that channel ch of tile i is block C i + ch
-// of a strip of 8 rows, 8 bytes apart: the kernels read and write the strip in place,
-// every channel in one call where one table serves them all, and straight from or into the
-// stack where it holds the blocks in that order. Only tiles cut by the image's edge go
-// sample by sample.
-constexpr std::size_t kMaxInterleaved = 4;
-
+// (colStep C, channelStep 1: NumPy's (H, W, C) in C order, for C of 2..4) and a stack of
+// row-major blocks. The kernels' Interleaved entry points read and write such tiles where
+// they lie, every channel of a run of tiles in one call, each channel with its own table,
+// straight from or into the stack where it holds a run's blocks in their order, channel
+// after channel of each tile (NumPy's (rows, cols, C, 8, 8)). The tiles that the image's
+// edge cuts go through a strip of whole tiles instead: copied in row by row, the last row
+// and the last pixel repeated, or copied out row by row, cropped.
 bool interleaved(const ImageLayout &layout, const StackLayout &stack) {
-  return layout.channels >= 2 && layout.channels <= kMaxInterleaved && layout.channelStep == 1 &&
-         layout.colStep == static_cast<std::ptrdiff_t>(layout.channels) && blockOrder(stack) == Order::Row &&
-         !Walk(layout, stack).alongColumns;
+  return layout.channels >= kernels::kMinInterleaved && layout.channels <= kernels::kMaxInterleaved &&
+         layout.channelStep == 1 && layout.colStep == static_cast<std::ptrdiff_t>(layout.channels) &&
+         blockOrder(stack) == Order::Row;
 }
 
-// Whether the stack holds a run's blocks, every channel's, one after another as the strip
-// does.
-bool stackInStripOrder(const StackLayout &stack, std::size_t channels) {
+// Whether the stack holds a run's blocks, every channel's, one after another as the
+// Interleaved entry points do.
+bool stackInTileOrder(const StackLayout &stack, std::size_t channels) {
   return stack.channelStep == static_cast<std::ptrdiff_t>(kBlockValues) &&
          stack.blockColStep == static_cast<std::ptrdiff_t>(kBlockValues * channels);
-}
-
-// `tiles` tiles' worth of a row of C-channel pixels, regrouped: each channel's 8 samples
-// of a tile side by side.
-template <std::size_t C>
-void regroupRow(std::uint8_t *__restrict strip, const std::uint8_t *__restrict pixels, std::size_t tiles) {
-  for (std::size_t i = 0; i < tiles; ++i) {
-    std::uint8_t group[8 * C];
-    std::memcpy(group, pixels + 8 * C * i, sizeof group);
-    // Each channel's 8 bytes stored as one word, which the compiler assembles in a register.
-    for (std::size_t ch = 0; ch < C; ++ch) {
-      std::uint8_t out[8];
-      for (std::size_t x = 0; x < 8; ++x) out[x] = group[C * x + ch];
-      std::memcpy(strip + 8 * (C * i + ch), out, 8);
-    }
-  }
-}
-
-// regroupRow undone.
-template <std::size_t C>
-void interleaveRow(std::uint8_t *__restrict pixels, const std::uint8_t *__restrict strip, std::size_t tiles) {
-  for (std::size_t i = 0; i < tiles; ++i) {
-    std::uint8_t group[8 * C];
-    std::memcpy(group, strip + 8 * C * i, sizeof group);
-    // 8 bytes at a time, each assembled in a register.
-    for (std::size_t w = 0; w < C; ++w) {
-      std::uint8_t out[8];
-      for (std::size_t k = 0; k < 8; ++k) out[k] = group[8 * ((8 * w + k) % C) + (8 * w + k) / C];
-      std::memcpy(pixels + 8 * C * i + 8 * w, out, 8);
-    }
-  }
 }
 
 // The whole tiles of the run of `count` tiles from block column `first` in block row br.
@@ -372,106 +339,108 @@ std::size_t wholeTilesOfRun(const ImageLayout &layout, std::size_t br, std::size
   return whole > first ? std::min(count, whole - first) : 0;
 }
 
+// A strip of up to kChunk whole tiles of interleaved pixels, 8 rows of `line` bytes.
+struct Strip {
+  static constexpr std::size_t kLine = 8 * kernels::kMaxInterleaved * kChunk;
+  alignas(64) std::uint8_t bytes[8 * kLine];
+
+  // The `count` tiles from block column `first` of block row br, padded: rows past the
+  // image's last repeat it, and pixels past its last column repeat that column's pixel.
+  void copyIn(const std::uint8_t *image, const ImageLayout &layout, std::size_t br, std::size_t first,
+              std::size_t count) {
+    const std::size_t c = layout.channels, x0 = 8 * first;
+    const std::size_t pixels = std::min(8 * count, layout.width - x0);
+    for (std::size_t j = 0; j < 8; ++j) {
+      const std::size_t y = std::min(8 * br + j, layout.height - 1);
+      const std::uint8_t *from = image + signedSize(y) * layout.rowStep + signedSize(x0 * c);
+      std::uint8_t *to = bytes + kLine * j;
+      std::memcpy(to, from, pixels * c);
+      for (std::size_t x = pixels; x < 8 * count; ++x) std::memcpy(to + x * c, to + (pixels - 1) * c, c);
+    }
+  }
+
+  // The image's part of the same tiles.
+  void copyOut(std::uint8_t *image, const ImageLayout &layout, std::size_t br, std::size_t first,
+               std::size_t count) const {
+    const std::size_t c = layout.channels, x0 = 8 * first;
+    const std::size_t pixels = std::min(8 * count, layout.width - x0);
+    const std::size_t rows = std::min<std::size_t>(8, layout.height - 8 * br);
+    for (std::size_t j = 0; j < rows; ++j)
+      std::memcpy(image + signedSize(8 * br + j) * layout.rowStep + signedSize(x0 * c), bytes + kLine * j, pixels * c);
+  }
+};
+
 // Every plane's table of whole numbers 1..65535.
-template <std::size_t C>
 void encodeInterleaved(const kernels::Kernel &kernel, std::int16_t *coef, const StackLayout &stack,
                        const std::uint8_t *image, const ImageLayout &layout, const double *tables,
                        std::size_t tableCount) {
-  QuantTable q[C];
-  for (std::size_t ch = 0; ch < C; ++ch) q[ch] = quantTable(planeTable(tables, tableCount, ch), kTransposed.index);
-  const bool oneCall = tableCount == 1, inPlace = oneCall && stackInStripOrder(stack, C);
+  const std::size_t channels = layout.channels;
+  QuantTable q[kernels::kMaxInterleaved];
+  for (std::size_t ch = 0; ch < channels; ++ch)
+    q[ch] = quantTable(planeTable(tables, tableCount, ch), kTransposed.index);
+  const bool inPlace = stackInTileOrder(stack, channels);
   const std::size_t blockRows = tilesAlong(layout.height), blockCols = tilesAlong(layout.width);
-  constexpr std::size_t kLine = 8 * C * kChunk;
-  alignas(64) std::uint8_t strip[8 * kLine];
-  alignas(64) std::int16_t scratch[C * kChunk * kBlockValues];
+  Strip strip;
+  alignas(64) std::int16_t scratch[kernels::kMaxInterleaved * kChunk * kBlockValues];
   for (std::size_t br = 0; br < blockRows; ++br)
     for (std::size_t first = 0; first < blockCols; first += kChunk) {
       const std::size_t count = std::min(kChunk, blockCols - first);
       const std::size_t whole = wholeTilesOfRun(layout, br, first, count);
-      const std::uint8_t *run = image + tileOffset(layout, br, first);
-      for (std::size_t j = 0; j < 8; ++j)
-        regroupRow<C>(strip + kLine * j, run + static_cast<std::ptrdiff_t>(j) * layout.rowStep, whole);
-      // The edge's tiles, padded, in the strip's order too.
-      for (std::size_t i = whole; i < count; ++i)
-        for (std::size_t ch = 0; ch < C; ++ch) {
-          std::uint8_t tile[kBlockValues];
-          gatherTile(tile, true, image + ch, layout, br, first + i);
-          for (std::size_t j = 0; j < 8; ++j) std::memcpy(strip + kLine * j + 8 * (C * i + ch), tile + 8 * j, 8);
-        }
       std::int16_t *out = inPlace ? coef + blockOffset(stack, br, first, 0) : scratch;
-      if (oneCall) {
-        kernel.encodeBlocksRowMajor(out, strip, 8, kLine, C * count, q[0]);
-      } else {
-        // Channel ch's blocks, C i + ch of the strip, into blocks C i + ch of the scratch.
-        for (std::size_t ch = 0; ch < C; ++ch) {
-          std::int16_t channel[kChunk * kBlockValues];
-          kernel.encodeBlocksRowMajor(channel, strip + 8 * ch, 8 * C, kLine, count, q[ch]);
-          for (std::size_t i = 0; i < count; ++i)
-            std::memcpy(scratch + kBlockValues * (C * i + ch), channel + kBlockValues * i,
-                        sizeof(std::int16_t) * kBlockValues);
-        }
+      if (whole > 0)
+        kernel.encodeInterleaved(out, image + tileOffset(layout, br, first), layout.rowStep, whole, channels, q);
+      if (whole < count) {
+        strip.copyIn(image, layout, br, first + whole, count - whole);
+        kernel.encodeInterleaved(out + channels * whole * kBlockValues, strip.bytes, Strip::kLine, count - whole,
+                                 channels, q);
       }
       if (inPlace) continue;
       for (std::size_t i = 0; i < count; ++i)
-        for (std::size_t ch = 0; ch < C; ++ch)
-          std::memcpy(coef + blockOffset(stack, br, first + i, ch), scratch + kBlockValues * (C * i + ch),
+        for (std::size_t ch = 0; ch < channels; ++ch)
+          std::memcpy(coef + blockOffset(stack, br, first + i, ch), scratch + kBlockValues * (channels * i + ch),
                       sizeof(std::int16_t) * kBlockValues);
     }
 }
 
-template <std::size_t C, class Coef>
+template <class Coef>
 void decodeInterleaved(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout, const Coef *coef,
                        const StackLayout &stack, const double *tables, std::size_t tableCount) {
-  std::int32_t q[C][kBlockValues];
-  for (std::size_t ch = 0; ch < C; ++ch)
+  const std::size_t channels = layout.channels;
+  std::int32_t q[kernels::kMaxInterleaved * kBlockValues];
+  for (std::size_t ch = 0; ch < channels; ++ch)
     for (std::size_t k = 0; k < kBlockValues; ++k)
-      q[ch][k] = truncToInt(planeTable(tables, tableCount, ch)[kTransposed.index[k]]);
-  const bool oneCall = tableCount == 1;
-  const bool inPlace = std::is_same<Coef, std::int16_t>::value && stackInStripOrder(stack, C);
+      q[kBlockValues * ch + k] = truncToInt(planeTable(tables, tableCount, ch)[kTransposed.index[k]]);
+  const bool inPlace = std::is_same<Coef, std::int16_t>::value && stackInTileOrder(stack, channels);
   const std::size_t blockRows = tilesAlong(layout.height), blockCols = tilesAlong(layout.width);
-  constexpr std::size_t kLine = 8 * C * kChunk;
-  alignas(64) std::uint8_t strip[8 * kLine];
-  alignas(64) std::int16_t words[C * kChunk * kBlockValues];
+  Strip strip;
+  alignas(64) std::int16_t words[kernels::kMaxInterleaved * kChunk * kBlockValues];
   for (std::size_t br = 0; br < blockRows; ++br)
     for (std::size_t first = 0; first < blockCols; first += kChunk) {
       const std::size_t count = std::min(kChunk, blockCols - first);
       const std::size_t whole = wholeTilesOfRun(layout, br, first, count);
-      // The run's blocks in the strip's order, as 16-bit words.
+      // The run's blocks in the kernels' order, as 16-bit words.
       const std::int16_t *in = words;
       if constexpr (std::is_same<Coef, std::int16_t>::value) {
         if (inPlace) in = coef + blockOffset(stack, br, first, 0);
       }
       if (in == words)
         for (std::size_t i = 0; i < count; ++i)
-          for (std::size_t ch = 0; ch < C; ++ch) {
+          for (std::size_t ch = 0; ch < channels; ++ch) {
             const Coef *src = coef + blockOffset(stack, br, first + i, ch);
-            std::int16_t *dst = words + kBlockValues * (C * i + ch);
+            std::int16_t *dst = words + kBlockValues * (channels * i + ch);
             if constexpr (std::is_same<Coef, std::int16_t>::value) {
               std::memcpy(dst, src, sizeof(std::int16_t) * kBlockValues);
             } else {
               for (std::size_t k = 0; k < kBlockValues; ++k) dst[k] = coefficientWord(src[k]);
             }
           }
-      if (oneCall) {
-        kernel.decodeBlocksRowMajor(strip, 8, kLine, in, C * count, q[0]);
-      } else {
-        for (std::size_t ch = 0; ch < C; ++ch) {
-          std::int16_t channel[kChunk * kBlockValues];
-          for (std::size_t i = 0; i < count; ++i)
-            std::memcpy(channel + kBlockValues * i, in + kBlockValues * (C * i + ch),
-                        sizeof(std::int16_t) * kBlockValues);
-          kernel.decodeBlocksRowMajor(strip + 8 * ch, 8 * C, kLine, channel, count, q[ch]);
-        }
+      if (whole > 0)
+        kernel.decodeInterleaved(image + tileOffset(layout, br, first), layout.rowStep, in, whole, channels, q);
+      if (whole < count) {
+        kernel.decodeInterleaved(strip.bytes, Strip::kLine, in + channels * whole * kBlockValues, count - whole,
+                                 channels, q);
+        strip.copyOut(image, layout, br, first + whole, count - whole);
       }
-      std::uint8_t *run = image + tileOffset(layout, br, first);
-      for (std::size_t j = 0; j < 8; ++j)
-        interleaveRow<C>(run + static_cast<std::ptrdiff_t>(j) * layout.rowStep, strip + kLine * j, whole);
-      for (std::size_t i = whole; i < count; ++i)
-        for (std::size_t ch = 0; ch < C; ++ch) {
-          std::uint8_t tile[kBlockValues];
-          for (std::size_t j = 0; j < 8; ++j) std::memcpy(tile + 8 * j, strip + kLine * j + 8 * (C * i + ch), 8);
-          scatterTile(image + ch, layout, tile, true, br, first + i);
-        }
     }
 }
 
@@ -479,13 +448,7 @@ template <class Coef>
 void decodeAny(const kernels::Kernel &kernel, std::uint8_t *image, const ImageLayout &layout, const Coef *coef,
                const StackLayout &stack, const double *tables, std::size_t tableCount) {
   if (layout.height == 0 || layout.width == 0) return;
-  if (interleaved(layout, stack)) {
-    switch (layout.channels) {
-      case 2: return decodeInterleaved<2>(kernel, image, layout, coef, stack, tables, tableCount);
-      case 3: return decodeInterleaved<3>(kernel, image, layout, coef, stack, tables, tableCount);
-      default: return decodeInterleaved<4>(kernel, image, layout, coef, stack, tables, tableCount);
-    }
-  }
+  if (interleaved(layout, stack)) return decodeInterleaved(kernel, image, layout, coef, stack, tables, tableCount);
   decodePlanes(kernel, image, layout, coef, stack, tables, tableCount);
 }
 
@@ -517,13 +480,8 @@ void encodeImage(const kernels::Kernel &kernel, std::int16_t *coef, const StackL
   bool fused = true;
   for (std::size_t ch = 0; ch < layout.channels; ++ch)
     fused = fused && rules::firstBadEntry(planeTable(tables, tableCount, ch), kBlockValues) == kBlockValues;
-  if (fused && interleaved(layout, stack)) {
-    switch (layout.channels) {
-      case 2: return encodeInterleaved<2>(kernel, coef, stack, image, layout, tables, tableCount);
-      case 3: return encodeInterleaved<3>(kernel, coef, stack, image, layout, tables, tableCount);
-      default: return encodeInterleaved<4>(kernel, coef, stack, image, layout, tables, tableCount);
-    }
-  }
+  if (fused && interleaved(layout, stack))
+    return encodeInterleaved(kernel, coef, stack, image, layout, tables, tableCount);
   for (std::size_t ch = 0; ch < layout.channels; ++ch) {
     const std::uint8_t *plane = image + signedSize(ch) * layout.channelStep;
     std::int16_t *planeCoef = coef + signedSize(ch) * stack.channelStep;

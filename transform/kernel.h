@@ -18,6 +18,16 @@
 //                     to 8-bit samples;
 //   quantiseBlocks    quantise.h's rule alone, on values with |y| < 2^20, position k of
 //                     every block with entry k.
+// The Interleaved forms take row-major blocks of the `channels` (2..4) channels of a run of
+// `tiles` tiles that lie side by side in an image whose pixels hold their channels side by
+// side: sample x of storage row j of channel ch of tile t at
+//   samples + j * lineStep + channels * (8 * t + x) + ch,
+// so that each row of the run is 8 * channels * tiles bytes, which they read or write and
+// nothing else. Channel ch of tile t is block channels * t + ch of the coefficients, with
+// table ch, in the blocks' order: tables[ch] for encoding, the 64 words from
+// tables + 64 * ch for decoding.
+//   encodeInterleaved  encodeBlocksRowMajor of every tile's channels;
+//   decodeInterleaved  decodeBlocksRowMajor into every tile's channels.
 // Each gives the bits of the composed chain of the batch transforms.
 #pragma once
 
@@ -32,6 +42,9 @@ namespace blockdct::kernels {
 // the caches (the reason is given where each kernel uses it).
 inline constexpr std::size_t kAvx2StreamingBlocks = 131072;
 inline constexpr std::size_t kAvx512StreamingBlocks = 32768;
+
+// The channel counts that the Interleaved entry points take.
+inline constexpr std::size_t kMinInterleaved = 2, kMaxInterleaved = 4;
 
 struct Kernel {
   // The kernel's name: "portable", "avx2", "avx512".
@@ -53,6 +66,10 @@ struct Kernel {
   void (*decodeBlocksRowMajor)(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t lineStep,
                                const std::int16_t *coef, std::size_t count, const std::int32_t *table);
   void (*quantiseBlocks)(std::int16_t *out, const std::int32_t *y, std::size_t count, const QuantTable &table);
+  void (*encodeInterleaved)(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t lineStep, std::size_t tiles,
+                            std::size_t channels, const QuantTable *tables);
+  void (*decodeInterleaved)(std::uint8_t *samples, std::ptrdiff_t lineStep, const std::int16_t *coef,
+                            std::size_t tiles, std::size_t channels, const std::int32_t *tables);
 };
 
 }  // namespace blockdct::kernels

@@ -206,6 +206,16 @@ struct Avx2 {
     return rows;
   }
 
+  template <std::size_t C, bool Inner>
+  BLOCKDCT_INLINE static Rows loadInterleaved(const std::uint8_t *tile, std::size_t ch, const std::uint8_t *,
+                                              std::size_t, std::ptrdiff_t lineStep) {
+    Rows rows;
+    const __m256i shift = _mm256_set1_epi32(128);
+    BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) rows[j] =
+        Vec8(_mm256_sub_epi32(channelWords<C, Inner>(tile + static_cast<std::ptrdiff_t>(j) * lineStep, ch), shift));
+    return rows;
+  }
+
   BLOCKDCT_INLINE static Rows loadCoefficients(const std::int16_t *coef, const std::int16_t *) {
     Rows rows;
     BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) rows[j] =
@@ -275,6 +285,7 @@ struct Avx2 {
     }
     return rows;
   }
+  static TableRows tableRows(const QuantTable &t, const QuantTable &) { return tableRows(t); }
 
   BLOCKDCT_INLINE static __m256i quantise(__m256i y, __m256i half, __m256 reciprocal) {
     const __m256i n = _mm256_add_epi32(_mm256_abs_epi32(y), half);
@@ -320,8 +331,8 @@ BLOCKDCT_AVX2_END
 #else
 
 namespace blockdct::kernels {
-extern const Kernel avx2 = {"avx2",  nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr, nullptr};
+extern const Kernel avx2 = {"avx2",  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 }  // namespace blockdct::kernels
 
 #endif

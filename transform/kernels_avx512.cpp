@@ -199,6 +199,19 @@ struct Avx512 {
     return rows;
   }
 
+  template <std::size_t C, bool Inner>
+  BLOCKDCT_INLINE static Rows loadInterleaved(const std::uint8_t *a, std::size_t chA, const std::uint8_t *b,
+                                              std::size_t chB, std::ptrdiff_t lineStep) {
+    Rows rows;
+    const __m512i shift = _mm512_set1_epi32(128);
+    BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * lineStep;
+      rows[j] = Vec16(
+          _mm512_sub_epi32(pairOf(channelWords<C, Inner>(a + at, chA), channelWords<C, Inner>(b + at, chB)).v, shift));
+    }
+    return rows;
+  }
+
   BLOCKDCT_INLINE static Rows loadCoefficients(const std::int16_t *a, const std::int16_t *b) {
     Rows rows;
     BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; ++j) {
@@ -263,6 +276,20 @@ struct Avx512 {
     return rows;
   }
 
+  // Block A's table in the low half, block B's in the high half.
+  static TableRows tableRows(const QuantTable &a, const QuantTable &b) {
+    TableRows rows;
+    for (std::size_t j = 0; j < 8; ++j) {
+      rows.half[j] = pairOf(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a.half + 8 * j)),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b.half + 8 * j)))
+                         .v;
+      rows.reciprocal[j] = _mm512_castsi512_ps(pairOf(_mm256_castps_si256(_mm256_loadu_ps(a.reciprocal + 8 * j)),
+                                                      _mm256_castps_si256(_mm256_loadu_ps(b.reciprocal + 8 * j)))
+                                                   .v);
+    }
+    return rows;
+  }
+
   BLOCKDCT_INLINE static __m512i quantise(__m512i y, __m512i half, __m512 reciprocal) {
     const __m512i n = _mm512_add_epi32(_mm512_abs_epi32(y), half);
     const __m512i e = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(n), reciprocal));
@@ -310,8 +337,8 @@ BLOCKDCT_AVX512_END
 #else
 
 namespace blockdct::kernels {
-extern const Kernel avx512 = {"avx512", nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr,  nullptr, nullptr, nullptr, nullptr};
+extern const Kernel avx512 = {"avx512", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr};
 }  // namespace blockdct::kernels
 
 #endif

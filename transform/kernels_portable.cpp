@@ -123,6 +123,41 @@ void decodeEach(std::uint8_t *samples, std::ptrdiff_t blockStep, std::ptrdiff_t 
   }
 }
 
+// Position k of channel ch of a tile of `channels` interleaved channels, from the tile's
+// first byte.
+std::ptrdiff_t interleavedAt(std::size_t k, std::ptrdiff_t lineStep, std::size_t channels, std::size_t ch) {
+  return static_cast<std::ptrdiff_t>(k / 8) * lineStep + static_cast<std::ptrdiff_t>(channels * (k % 8) + ch);
+}
+
+void encodeInterleaved(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t lineStep, std::size_t tiles,
+                       std::size_t channels, const QuantTable *tables) {
+  for (std::size_t t = 0; t < tiles; ++t)
+    for (std::size_t ch = 0; ch < channels; ++ch, out += kBlockValues) {
+      const std::uint8_t *tile = samples + 8 * channels * t;
+      Wrap32 w[kBlockValues];
+      for (std::size_t k = 0; k < kBlockValues; ++k)
+        w[k] = Wrap32(tile[interleavedAt(k, lineStep, channels, ch)] - 128);
+      fdctWords<RowMajor>(w);
+      for (std::size_t k = 0; k < kBlockValues; ++k) out[k] = quantiseWhole(w[k].value(), tables[ch], k);
+    }
+}
+
+void decodeInterleaved(std::uint8_t *samples, std::ptrdiff_t lineStep, const std::int16_t *coef, std::size_t tiles,
+                       std::size_t channels, const std::int32_t *tables) {
+  for (std::size_t t = 0; t < tiles; ++t)
+    for (std::size_t ch = 0; ch < channels; ++ch, coef += kBlockValues) {
+      std::uint8_t *tile = samples + 8 * channels * t;
+      Wrap32 c[kBlockValues], q[kBlockValues], s[kBlockValues];
+      for (std::size_t k = 0; k < kBlockValues; ++k) {
+        c[k] = Wrap32(coef[k]);
+        q[k] = Wrap32(tables[kBlockValues * ch + k]);
+      }
+      idctWords<RowMajor>(s, c, q);
+      for (std::size_t k = 0; k < kBlockValues; ++k)
+        tile[interleavedAt(k, lineStep, channels, ch)] = static_cast<std::uint8_t>(s[k].value());
+    }
+}
+
 void quantiseBlocks(std::int16_t *out, const std::int32_t *y, std::size_t count, const QuantTable &table) {
   for (std::size_t i = 0; i < count * kBlockValues; ++i) out[i] = quantiseWhole(y[i], table, i % kBlockValues);
 }
@@ -166,6 +201,8 @@ extern const Kernel portable = {"portable",
                                 encodeEach<RowMajor>,
                                 decodeEach<ColumnMajor>,
                                 decodeEach<RowMajor>,
-                                quantiseBlocks};
+                                quantiseBlocks,
+                                encodeInterleaved,
+                                decodeInterleaved};
 
 }  // namespace blockdct::kernels

@@ -26,6 +26,9 @@
 //                         again where the group has one block), from doubles truncated as
 //                         truncToInt does, 32-bit words, 8-bit samples less 128 and 16-bit
 //                         coefficients
+//   loadInterleaved<C, Inner>(a, chA, b, chB, lineStep)
+//                         the same from channel chA of the tile at a and channel chB of the
+//                         tile at b, of C interleaved channels (channelWords)
 //   zeroAcLanes<Low16>(r) the lanes whose positions 1..7 are zero (in their low 16 bits alone,
 //                         for Low16)
 //   allLanes(m), anyLane(m), select(m, flat, v)
@@ -35,15 +38,17 @@
 //   storeDoubles<Transposed>(writer, a, whole, rows)
 //                         the rows of the group from block a, or of their transposes, as
 //                         doubles; `whole` false where block B only repeats block A
-//   TableRows, tableRows(table), storeQuantised(a, b, whole, y, t), storeSamples(a, b, whole,
-//                         lineStep, s)   the codec's quantisation and its 8-bit samples
+//   TableRows, tableRows(table), tableRows(tableA, tableB), storeQuantised(a, b, whole, y, t),
+//   storeSamples(a, b, whole, lineStep, s)
+//                         the codec's quantisation, by one table or by block A's and block
+//                         B's, and its 8-bit samples
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include "block.h"
 #include "butterflies.h"
@@ -292,6 +297,250 @@ void quantiseBlocks(std::int16_t *out, const std::int32_t *y, std::size_t count,
   }
 }
 
+// Interleaved channels. A tile's storage row j is 8C bytes, pixel x's C channels side by
+// side, and the tiles of a call lie side by side. Both directions move the bytes with
+// shuffles within each 128-bit half of a vector, which take no more of the processor's
+// shuffle units than the plain loads and stores do: pixels 0..3 in the low half, 4..7 in
+// the high half. Inner, for a tile that has a neighbour on either side in the call, a half
+// may reach a few bytes into the neighbours' rows, so that one load or store serves the
+// whole row where otherwise it takes two; the last tile of a call is written, and the first
+// and the last are read, within their own rows.
+
+// A shuffle's 32 bytes, in the order _mm256_shuffle_epi8 reads them; -128 gives a zero.
+struct ByteShuffle {
+  alignas(32) std::int8_t index[32];
+};
+
+// A free function, not a lambda: on i386 GCC gives a lambda that returns a vector the
+// calling convention of code without SSE.
+BLOCKDCT_INLINE __m256i byteShuffle(const ByteShuffle &s) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i *>(s.index));
+}
+
+// The 16 bytes of a row of C-channel pixels that each half of a vector is loaded from, by
+// their first byte's offset from the row's: each holds 4 pixels, 0..3 or 4..7. With
+// high - low = 16 one 32-byte load takes both; for C = 3 that reaches 4 bytes before the
+// row and 4 after it.
+template <std::size_t C, bool Inner>
+struct LoadHalves {
+  static_assert(C >= 2 && C <= 4, "2, 3 or 4 channels");
+  static constexpr std::ptrdiff_t low = C == 3 && Inner ? -4 : 0;
+  static constexpr std::ptrdiff_t high = C == 2 ? 0 : C == 4 ? 16 : Inner ? 12 : 8;
+};
+
+// For each channel, the shuffle that takes its samples from the two halves, each as a
+// 32-bit word.
+template <std::size_t C, bool Inner>
+struct WordsOfChannels {
+  ByteShuffle channel[C];
+  constexpr WordsOfChannels() : channel() {
+    using H = LoadHalves<C, Inner>;
+    for (std::size_t ch = 0; ch < C; ++ch) {
+      for (std::int8_t &b : channel[ch].index) b = -128;
+      for (std::size_t x = 0; x < 8; ++x) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(C * x + ch);
+        channel[ch].index[4 * x] = static_cast<std::int8_t>(at - (x < 4 ? H::low : H::high));
+      }
+    }
+  }
+};
+template <std::size_t C, bool Inner>
+constexpr WordsOfChannels<C, Inner> kWordsOfChannels{};
+
+// Channel ch's 8 samples of the row of pixels at `row`, as eight 32-bit words.
+template <std::size_t C, bool Inner>
+BLOCKDCT_INLINE __m256i channelWords(const std::uint8_t *row, std::size_t ch) {
+  using H = LoadHalves<C, Inner>;
+  const auto half = [row](std::ptrdiff_t at)
+                        BLOCKDCT_LAMBDA_INLINE { return reinterpret_cast<const __m128i *>(row + at); };
+  __m256i bytes;
+  if constexpr (H::high - H::low == 16)
+    bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + H::low));
+  else if constexpr (H::high == H::low)
+    bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(half(H::low)));
+  else
+    // Two loads into both halves and a blend, which takes no shuffle unit.
+    bytes = _mm256_blend_epi32(_mm256_broadcastsi128_si256(_mm_loadu_si128(half(H::low))),
+                               _mm256_broadcastsi128_si256(_mm_loadu_si128(half(H::high))), 0xF0);
+  return _mm256_shuffle_epi8(bytes, byteShuffle(kWordsOfChannels<C, Inner>.channel[ch]));
+}
+
+// The other way: C runs of 8 samples, one per channel one after another, regrouped as 8
+// pixels, the vector's low half stored as the pixels' first 16 bytes and its high half
+// from byte `high` on; for C = 3 and Inner the high half's last 8 bytes go into the next
+// tile's row, which is written after. Each half's bytes come from the runs' first 16
+// bytes (`fromFirst`) or from their last 16 (`fromLast`, for C > 2).
+template <std::size_t C, bool Inner>
+struct PixelsOfRuns {
+  static constexpr std::size_t high = C == 2 ? 0 : C == 4 || Inner ? 16 : 8, last = 8 * C - 16;
+  ByteShuffle fromFirst, fromLast;
+  constexpr PixelsOfRuns() : fromFirst(), fromLast() {
+    for (std::size_t b = 0; b < 32; ++b) {
+      const std::size_t k = b < 16 ? b : b - 16 + high;  // byte k of the pixels
+      const std::size_t at = 8 * (k % C) + k / C;        // is byte `at` of the runs
+      const bool past = k >= 8 * C;
+      fromFirst.index[b] = past || at >= 16 ? std::int8_t{-128} : static_cast<std::int8_t>(at);
+      fromLast.index[b] = past || at < 16 ? std::int8_t{-128} : static_cast<std::int8_t>(at - last);
+    }
+  }
+};
+template <std::size_t C, bool Inner>
+constexpr PixelsOfRuns<C, Inner> kPixelsOfRuns{};
+
+// The C runs of 8 samples at `runs` as the 8 pixels at `pixels`.
+template <std::size_t C, bool Inner>
+BLOCKDCT_INLINE void storePixels(std::uint8_t *pixels, const std::uint8_t *runs) {
+  using P = PixelsOfRuns<C, Inner>;
+  const auto broadcast = [runs](std::size_t at)
+                             BLOCKDCT_LAMBDA_INLINE { return reinterpret_cast<const __m128i *>(runs + at); };
+  __m256i bytes = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(broadcast(0))),
+                                      byteShuffle(kPixelsOfRuns<C, Inner>.fromFirst));
+  if constexpr (C == 2) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels), _mm256_castsi256_si128(bytes));
+  } else {
+    bytes =
+        _mm256_or_si256(bytes, _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(broadcast(P::last))),
+                                                   byteShuffle(kPixelsOfRuns<C, Inner>.fromLast)));
+    if constexpr (P::high == 16) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixels), bytes);
+    } else {
+      // The two halves overlap: the second writes again what the first wrote.
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels), _mm256_castsi256_si128(bytes));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + P::high), _mm256_extracti128_si256(bytes, 1));
+    }
+  }
+}
+
+// Calls f(std::integral_constant<std::size_t, k>()) with k = i, for i < N: an index into a
+// few tables that is a constant where they are read. GCC compiles the loops around an index
+// known only at run time much worse.
+template <std::size_t N, class F>
+BLOCKDCT_INLINE void withIndex(std::size_t i, F f) {
+  if constexpr (N > 1) {
+    if (i == N - 1) return f(std::integral_constant<std::size_t, N - 1>());
+    withIndex<N - 1>(i, f);
+  } else {
+    f(std::integral_constant<std::size_t, 0>());
+  }
+}
+
+// The quantisation tables of every group: the group from block a has block A of channel
+// a % C and block B of the next channel.
+template <class V, std::size_t C>
+struct GroupTables {
+  typename V::TableRows rows[C];
+  explicit GroupTables(const QuantTable *tables) {
+    for (std::size_t ch = 0; ch < C; ++ch) rows[ch] = V::tableRows(tables[ch], tables[(ch + 1) % C]);
+  }
+};
+
+template <class V, std::size_t C, bool Inner>
+void encodeInterleavedRun(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t lineStep, std::size_t tiles,
+                          const GroupTables<V, C> &t) {
+  overlapGroups<V>(
+      C * tiles,
+      [samples, lineStep](std::size_t a, std::size_t b) BLOCKDCT_LAMBDA_INLINE {
+        return fdctFirstPass<V>(V::template loadInterleaved<C, Inner>(samples + 8 * C * (a / C), a % C,
+                                                                      samples + 8 * C * (b / C), b % C, lineStep));
+      },
+      [out, &t](std::size_t a, bool whole, const typename V::Rows &w) BLOCKDCT_LAMBDA_INLINE {
+        const typename V::Rows y = V::transpose(fdctPass2(w));
+        withIndex<C>(a % C, [&](auto ch) BLOCKDCT_LAMBDA_INLINE {
+          V::storeQuantised(out + a * kBlockValues, out + (a + 1) * kBlockValues, whole, y, t.rows[ch.value]);
+        });
+      });
+}
+
+// For C = 3 the tiles between the first and the last apart, so that no loop chooses how to
+// read a tile.
+template <class V, std::size_t C>
+void encodeInterleavedEach(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t lineStep, std::size_t tiles,
+                           const QuantTable *tables) {
+  const GroupTables<V, C> t(tables);
+  if (C != 3 || tiles < 3) return encodeInterleavedRun<V, C, false>(out, samples, lineStep, tiles, t);
+  constexpr std::size_t kTile = 8 * C;
+  encodeInterleavedRun<V, C, false>(out, samples, lineStep, 1, t);
+  encodeInterleavedRun<V, C, true>(out + C * kBlockValues, samples + kTile, lineStep, tiles - 2, t);
+  encodeInterleavedRun<V, C, false>(out + C * (tiles - 1) * kBlockValues, samples + kTile * (tiles - 1), lineStep, 1,
+                                    t);
+}
+
+// Tiles per pass of the decoder's strip: their blocks go through the inverse transform into
+// the strip, for each row of a tile one channel's 8 samples after another, and from there
+// into the image as pixels. The strip (at most 4 KiB) stays in the first-level cache.
+constexpr std::size_t kStripTiles = 16;
+
+template <class V, std::size_t C, Dequantise How>
+void decodeInterleavedGroups(std::uint8_t *samples, std::ptrdiff_t lineStep, const std::int16_t *coef,
+                             std::size_t tiles, const typename V::Rows *q) {
+  constexpr std::ptrdiff_t kStripLine = 8 * C * kStripTiles;
+  alignas(32) std::uint8_t strip[8 * kStripLine];
+  for (std::size_t first = 0; first < tiles; first += kStripTiles) {
+    const std::size_t count = tiles - first < kStripTiles ? tiles - first : kStripTiles;
+    const std::int16_t *run = coef + C * first * kBlockValues;
+    overlapGroups<V>(
+        C * count,
+        [run, q](std::size_t a, std::size_t b) BLOCKDCT_LAMBDA_INLINE {
+          return idctFirstPass<V, How>(
+              V::transpose(V::loadCoefficients(run + a * kBlockValues, run + b * kBlockValues)), q[a % C]);
+        },
+        [&strip](std::size_t a, bool whole, const typename V::Rows &w) BLOCKDCT_LAMBDA_INLINE {
+          std::uint8_t *at = strip + 8 * a;
+          V::storeSamples(at, V::kBlocks > 1 && whole ? at + 8 : at, whole, kStripLine, idctSecondPass<V>(w));
+        });
+    // All but the call's last tile may write into the next tile's row.
+    const std::size_t inner = first + count < tiles ? count : count - 1;
+    for (std::size_t j = 0; j < 8; ++j) {
+      std::uint8_t *pixels = samples + static_cast<std::ptrdiff_t>(j) * lineStep + 8 * C * first;
+      const std::uint8_t *runs = strip + static_cast<std::ptrdiff_t>(j) * kStripLine;
+      for (std::size_t i = 0; i < inner; ++i) storePixels<C, true>(pixels + 8 * C * i, runs + 8 * C * i);
+      if (inner < count) storePixels<C, false>(pixels + 8 * C * inner, runs + 8 * C * inner);
+    }
+  }
+}
+
+// Each channel's table in the first pass's order, for the groups from a block of that
+// channel.
+template <class V, std::size_t C>
+void decodeInterleavedEach(std::uint8_t *samples, std::ptrdiff_t lineStep, const std::int16_t *coef, std::size_t tiles,
+                           const std::int32_t *tables) {
+  typename V::Rows q[C];
+  for (std::size_t ch = 0; ch < C; ++ch)
+    q[ch] = V::transpose(V::loadWords(tables + kBlockValues * ch, tables + kBlockValues * ((ch + 1) % C)));
+  if constexpr (V::kDecodeTable16) {
+    bool fit = true;
+    for (const auto &rows : q) fit = fit && V::fits16(rows);
+    if (fit) {
+      for (auto &rows : q)
+        for (auto &v : rows) v = V::low16(v);
+      return decodeInterleavedGroups<V, C, Dequantise::Table16>(samples, lineStep, coef, tiles, q);
+    }
+    decodeInterleavedGroups<V, C, Dequantise::Wide>(samples, lineStep, coef, tiles, q);
+  } else {
+    decodeInterleavedGroups<V, C, Dequantise::Words>(samples, lineStep, coef, tiles, q);
+  }
+}
+
+template <class V>
+void encodeInterleaved(std::int16_t *out, const std::uint8_t *samples, std::ptrdiff_t lineStep, std::size_t tiles,
+                       std::size_t channels, const QuantTable *tables) {
+  switch (channels) {
+    case 2: return encodeInterleavedEach<V, 2>(out, samples, lineStep, tiles, tables);
+    case 3: return encodeInterleavedEach<V, 3>(out, samples, lineStep, tiles, tables);
+    default: return encodeInterleavedEach<V, 4>(out, samples, lineStep, tiles, tables);
+  }
+}
+
+template <class V>
+void decodeInterleaved(std::uint8_t *samples, std::ptrdiff_t lineStep, const std::int16_t *coef, std::size_t tiles,
+                       std::size_t channels, const std::int32_t *tables) {
+  switch (channels) {
+    case 2: return decodeInterleavedEach<V, 2>(samples, lineStep, coef, tiles, tables);
+    case 3: return decodeInterleavedEach<V, 3>(samples, lineStep, coef, tiles, tables);
+    default: return decodeInterleavedEach<V, 4>(samples, lineStep, coef, tiles, tables);
+  }
+}
+
 // The kernel's table of entry points.
 template <class V>
 constexpr Kernel kernelOf(const char *name) {
@@ -305,7 +554,9 @@ constexpr Kernel kernelOf(const char *name) {
           encodeEach<V, true>,
           decodeEach<V, false>,
           decodeEach<V, true>,
-          quantiseBlocks<V>};
+          quantiseBlocks<V>,
+          encodeInterleaved<V>,
+          decodeInterleaved<V>};
 }
 
 }  // namespace

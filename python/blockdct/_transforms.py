@@ -64,8 +64,12 @@ def dct(a, out=None, *, workers=None):
         result; it may be ``a`` itself.
     workers : int, optional
         Threads to split the blocks over, as SciPy's ``workers``: None or 1 for one
-        (the default), n > 0 for n, -1 for one per core. The result is the same, bit for
-        bit, for every value; a call takes one thread per thousand blocks at the most.
+        (the default), n > 0 for n, -1 for one per core; NumPy's integers too. The
+        result is the same, bit for bit, for every value; a call takes one thread per
+        thousand blocks at the most, and more threads than cores only cost time. SciPy's
+        other negative values, counted back from the cores (-2 for every core but one),
+        are refused: pass ``os.cpu_count() - 1``. In ``blockdct.dask`` the cluster's
+        workers and threads take its place.
 
     Returns
     -------

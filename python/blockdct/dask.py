@@ -41,17 +41,32 @@ except ImportError as error:  # Dask is optional: only this module needs it
         "(apt-get install --no-install-recommends python3-dask), or dask[array] from pip."
     ) from error
 
+from dask.base import tokenize
+from dask.highlevelgraph import HighLevelGraph
+
 from . import _codec, _transforms
 from ._helpers import _image_shape
 from ._mistakes import ImageWarning, layout_warning
 
-__all__ = ["encode", "decode", "dct", "idct", "BAD_CHUNKS", "UNKNOWN_CHUNKS"]
+__all__ = ["encode", "decode", "dct", "idct", "BAD_CHUNKS", "UNKNOWN_CHUNKS", "NO_WORKERS"]
 
 BAD_CHUNKS = (
     "Image chunks must hold whole 8x8 blocks: along rows and columns, every chunk but the "
     "last must be a multiple of 8."
 )
 UNKNOWN_CHUNKS = "Chunk sizes must be known: call compute_chunk_sizes() on the array first."
+NO_WORKERS = (
+    "blockdct.dask takes no workers: each chunk is one task on one of a Dask worker's threads. Give the cluster "
+    "its processes and threads instead: LocalCluster(n_workers=4, threads_per_worker=1), or python -m dask "
+    "worker --nworkers 4 --nthreads 1."
+)
+
+
+def _no_workers(workers):
+    # The in-memory calls' workers= would put several threads into each task, beside the
+    # threads the cluster already runs tasks on: the cluster's own settings say how many.
+    if workers is not None:
+        raise TypeError(f"{NO_WORKERS} It is {workers!r}.")
 
 
 def _dask_array(a, function):
@@ -98,11 +113,11 @@ def _encode_chunk(chunk, q):
     return _codec._encode(chunk, q)
 
 
-def _decode_chunk(chunk, q, block_info=None):
-    return _codec.decode(chunk, q, block_info[None]["chunk-shape"])
+def _decode_chunk(chunk, q, shape):
+    return _codec.decode(chunk, q, shape)
 
 
-def encode(img, q):
+def encode(img, q, *, workers=None):
     """``blockdct.encode`` of a Dask image: its int16 blocks, as a Dask array of one task per chunk.
 
     Parameters
@@ -113,6 +128,9 @@ def encode(img, q):
         repeated to fill its last blocks. A channel axis in several chunks is merged.
     q : array_like
         Any table ``blockdct.encode`` takes, passed to it unchanged.
+    workers : None
+        Not taken (a TypeError names the cluster's settings instead): each chunk is one
+        task on one thread of a worker.
 
     Returns
     -------
@@ -136,6 +154,7 @@ def encode(img, q):
         ``blockdct.encode`` warns of it. The warnings about an image's values (a mask of 0s
         and 1s, say) are not given: no chunk's values tell what the whole image's are.
     """
+    _no_workers(workers)
     img = _dask_array(img, "encode")
     if img.ndim not in (2, 3):
         raise ValueError(f"{_codec.BAD_IMAGE} Its shape is {img.shape}.")
@@ -152,7 +171,7 @@ def encode(img, q):
                           meta=np.empty((0,) * (img.ndim + 2), dtype=np.int16))
 
 
-def decode(c, q, shape):
+def decode(c, q, shape, *, workers=None):
     """``blockdct.decode`` of Dask blocks: the uint8 image of ``shape``, as a Dask array of one task per chunk.
 
     Parameters
@@ -165,6 +184,8 @@ def decode(c, q, shape):
         Any table ``blockdct.decode`` takes, passed to it unchanged.
     shape : (H, W) or (H, W, C)
         The image's shape, ``img.shape``.
+    workers : None
+        Not taken, as in ``encode``.
 
     Returns
     -------
@@ -181,6 +202,7 @@ def decode(c, q, shape):
         call compute_chunk_sizes() on the array first." for blocks of unknown chunk sizes
         (after a boolean mask, say).
     """
+    _no_workers(workers)
     c = _dask_array(c, "decode")
     if c.ndim in (4, 5) and not any(math.isnan(n) for n in c.shape[2:]):
         # The in-memory call's own refusals of the dtype and the table, first as there, on no blocks.
@@ -196,8 +218,14 @@ def decode(c, q, shape):
     last = [dims[0] - 8 * (want[0] - c.chunks[0][-1]), dims[1] - 8 * (want[1] - c.chunks[1][-1])]
     rows, cols = ([8 * n for n in sides[:-1]] + [end] for sides, end in zip(c.chunks[:2], last))
     chunks = (tuple(rows), tuple(cols)) + c.chunks[2:-2]
-    return c.map_blocks(_decode_chunk, q, dtype=np.uint8, chunks=chunks, drop_axis=[c.ndim - 2, c.ndim - 1],
-                        meta=np.empty((0,) * len(dims), dtype=np.uint8))
+    # Each task is given its chunk's image shape in the graph, where map_blocks' block_info
+    # would add a task per chunk and a round trip to the scheduler before each decode.
+    name = "decode-" + tokenize(c, q, dims)
+    channels = (0,) if len(dims) == 3 else ()
+    layer = {(name, i, j) + channels: (_decode_chunk, (c.name, i, j) + channels + (0, 0), q, (h, w) + dims[2:])
+             for i, h in enumerate(rows) for j, w in enumerate(cols)}
+    graph = HighLevelGraph.from_collections(name, layer, dependencies=[c])
+    return da.Array(graph, name, chunks, meta=np.empty((0,) * len(dims), dtype=np.uint8))
 
 
 def _block_stack(a, function, message):
@@ -207,14 +235,15 @@ def _block_stack(a, function, message):
     return _whole(a, [a.ndim - 2, a.ndim - 1])
 
 
-def dct(a):
+def dct(a, *, workers=None):
     """``blockdct.dct`` of every block of a ``(..., 8, 8)`` Dask array, one task per chunk.
 
     The last two axes are merged into one chunk where they are split; any chunking of the
     leading axes is kept. Computed, the result equals ``blockdct.dct(a.compute())`` bit for
     bit. The refusals of ``blockdct.dct`` (of the dtype and of a shape that does not end in
-    (8, 8)) come at once.
+    (8, 8)) come at once. ``workers`` is not taken, as in ``encode``.
     """
+    _no_workers(workers)
     a = _block_stack(a, "dct", _transforms.DCT_SHAPE)
     _transforms.dct(np.empty((0, 8, 8), dtype=a.dtype))
     return a.map_blocks(_transforms.dct, dtype=np.float64, meta=np.empty((0,) * a.ndim))
@@ -224,7 +253,7 @@ def _idct_chunk(chunk, q):
     return _transforms.idct(chunk, q)
 
 
-def idct(c, q):
+def idct(c, q, *, workers=None):
     """``blockdct.idct`` of every block of a ``(..., 8, 8)`` Dask array with the table ``q``.
 
     As ``dct``: the last two axes in one chunk, the leading axes' chunking kept, the result
@@ -232,6 +261,7 @@ def idct(c, q):
     once. Tables of shape (C, 8, 8), one for each of the C entries of the stack's axis -3,
     keep that axis in one chunk, so that every chunk meets the tables it was given.
     """
+    _no_workers(workers)
     c = _block_stack(c, "idct", _transforms.IDCT_SHAPE)
     _transforms.idct(np.empty((0,) + c.shape[-3:] if c.ndim >= 3 else (8, 8), dtype=c.dtype), q)
     if np.ndim(q) == 3 and np.shape(q)[0] != 1:

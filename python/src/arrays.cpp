@@ -201,8 +201,14 @@ std::size_t workerCount(const py::object &workers) {
   const bool boolean =
       PyBool_Check(workers.ptr()) || py::isinstance(workers, py::module_::import("numpy").attr("bool_"));
   if (boolean || !PyIndex_Check(workers.ptr())) refuse(PyExc_TypeError, messages::python::kWorkers, found);
+  // Beyond Py_ssize_t a count is clipped to its range. An object that claims to be an index
+  // and is none (a NumPy array of one element) is no whole number either.
   const Py_ssize_t n = PyNumber_AsSsize_t(workers.ptr(), nullptr);
-  if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+  if (n == -1 && PyErr_Occurred()) {
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+    PyErr_Clear();
+    refuse(PyExc_TypeError, messages::python::kWorkers, found);
+  }
   if (n == -1) return std::max(1u, std::thread::hardware_concurrency());
   if (n < 1) refuse(PyExc_ValueError, messages::python::kWorkers, found);
   return static_cast<std::size_t>(n);

@@ -198,8 +198,7 @@ py::array encode(const py::array &img, const py::array &q, const py::object &wor
   checkTableCount(tables, q, layout.channels);
   const std::size_t parts = rowParts(workerCount(workers), layout);
   std::vector<py::ssize_t> dims(img.shape(), img.shape() + img.ndim());
-  py::array_t<std::int16_t> out(gridOf(dims));
-  adviseHugePages(out.mutable_data(), static_cast<std::size_t>(out.nbytes()));
+  py::array_t<std::int16_t> out = freshOutput<std::int16_t>(gridOf(dims));
   const py::ssize_t nd = out.ndim();
   const bool colour = img.ndim() == 3;
   const StackLayout stack = {step(out, 0), step(out, 1), colour ? step(out, 2) : 0, step(out, nd - 2),
@@ -230,8 +229,7 @@ py::array decode(const py::array &c, const py::array &q, const py::object &shape
   const std::size_t channels = dims.size() == 3 ? static_cast<std::size_t>(dims[2]) : 1;
   checkTableCount(tables, q, channels);
   const std::size_t threads = workerCount(workers);
-  py::array_t<std::uint8_t> out(dims);
-  adviseHugePages(out.mutable_data(), static_cast<std::size_t>(out.nbytes()));
+  py::array_t<std::uint8_t> out = freshOutput<std::uint8_t>(dims);
   const ImageLayout layout = imageLayout(out);
   auto *samples = out.mutable_data();
   // Native, aligned int16 and float64 coefficients are read where they lie, from their

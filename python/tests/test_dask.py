@@ -124,6 +124,17 @@ def test_encode_and_decode_equal_one_in_memory_call(client, shape, chunks, grid)
         declared_right(out)
 
 
+@pytest.mark.parametrize("shape, chunks", [((45, 70), (16, 32)), ((45, 70, 3), (16, 24, 3))])
+def test_encode_and_decode_take_one_task_per_chunk(shape, chunks):
+    # A task more per chunk (map_blocks' block_info) costs a round trip to the scheduler
+    # before each decode, and keeps Dask from fusing each decode with its encode.
+    img = da.from_array(picture(shape, 5), chunks=chunks)
+    c = bdask.encode(img, blockdct.table(75))
+    out = bdask.decode(c, blockdct.table(75), shape)
+    tasks = {layer: len(graph) for layer, graph in out.__dask_graph__().layers.items()}
+    assert tasks[out.name] == tasks[c.name] == img.npartitions and len(tasks) == 3, tasks
+
+
 def test_a_table_per_channel_passes_through(client):
     img = picture((37, 50, 3), 3)
     q = np.stack([blockdct.table(75), blockdct.table(60, "chroma"), blockdct.table(60, "chroma")])

@@ -108,6 +108,20 @@ MISTAKES = [
       lambda: blockdct.encode(UNIT_IMAGE, Q, workers=0), lambda: blockdct.decode(C, Q, (24, 40), workers=0)]),
     ("workers=True", TypeError, "workers must be a whole number: 1 or more for that many threads",
      [lambda: blockdct.encode(UNIT_IMAGE, Q, workers=True), lambda: blockdct.dct(C, workers=True)]),
+    ("SciPy's workers=-2 for every core but one", ValueError, "or -1 for one per core (None is one thread). It is -2.",
+     [lambda: blockdct.dct(C, workers=-2), lambda: blockdct.decode(C, Q, (24, 40), workers=-2)]),
+    ("a count of threads as a float", TypeError, "or -1 for one per core (None is one thread). It is 1.5.",
+     [lambda: blockdct.idct(C, Q, workers=1.5), lambda: blockdct.encode(UNIT_IMAGE, Q, workers=1.5)]),
+    ("a count of threads as a string", TypeError, "or -1 for one per core (None is one thread). It is '4'.",
+     [lambda: blockdct.dct(C, workers="4"), lambda: blockdct.decode(C, Q, (24, 40), workers="4")]),
+    ("a count of threads in an array", TypeError, "(None is one thread). It is array([4]).",
+     [lambda: blockdct.dct(C, workers=np.array([4])), lambda: blockdct.encode(UNIT_IMAGE, Q, workers=np.array([4]))]),
+    ("workers as the positional argument after out", TypeError, "takes from 1 to 2 positional arguments but 3 were "
+     "given", [lambda: blockdct.dct(C, None, 4)]),
+    ("workers as decode's fourth positional argument", TypeError, "takes 3 positional arguments but 4 were given",
+     [lambda: blockdct.decode(C, Q, (24, 40), 4)]),
+    ("workers on a helper that has none", TypeError, "quantise() got an unexpected keyword argument 'workers'",
+     [lambda: blockdct.quantise(C, Q, workers=4)]),
     # Hints that name the call that mends the mistake.
     ("a quality for the table", ValueError, "Its shape is (). A quality is not a table: pass blockdct.table(75).",
      [lambda: blockdct.encode(UNIT_IMAGE, 75), lambda: blockdct.decode(C, 75, (24, 40)), lambda: blockdct.quantise(C, 75),
@@ -198,6 +212,14 @@ MISTAKES += [
     ("a Dask image, to encode", TypeError, "encode takes NumPy arrays, and this is a Dask array: call "
      "blockdct.dask.encode, which works chunk by chunk", [lambda: blockdct.encode(BIG, Q)]),
     ("Dask blocks, to dct", TypeError, "call blockdct.dask.dct", [lambda: blockdct.dct(dask.zeros((3, 8, 8)))]),
+    ("a Dask image, to encode on workers", TypeError, "call blockdct.dask.encode",
+     [lambda: blockdct.encode(BIG, Q, workers=4)]),
+    ("workers to blockdct.dask", TypeError, "Give the cluster its processes and threads instead: "
+     "LocalCluster(n_workers=4, threads_per_worker=1), or python -m dask worker --nworkers 4 --nthreads 1. It is 4.",
+     [lambda: blockdct.dask.encode(BIG, Q, workers=4), lambda: blockdct.dask.decode(dask.zeros((3, 5, 8, 8)), Q,
+                                                                                    (24, 40), workers=4),
+      lambda: blockdct.dask.dct(dask.zeros((3, 8, 8)), workers=4),
+      lambda: blockdct.dask.idct(dask.zeros((3, 8, 8)), Q, workers=4)]),
     ("a Dask image, to blocks", TypeError, "blocks takes NumPy arrays, and this is a Dask array: call .compute() on it "
      "first, if it fits in memory", [lambda: blockdct.blocks(BIG)]),
     ("a NumPy image, to blockdct.dask", TypeError, "blockdct.dask.encode takes a Dask array; for ndarray call "
@@ -292,6 +314,10 @@ DOCUMENTED = [
     ("a transposed table", lambda: blockdct.idct(C, Q.T), blockdct.table, "In the orientation of a coefficient block"),
     ("quantised coefficients quantised again", lambda: blockdct.quantise(C, Q), blockdct.quantise,
      "would be quantised again"),
+    ("more threads than cores", lambda: blockdct.dct(C, workers=10**6), blockdct.dct,
+     "more threads than cores only cost time"),
+    ("a NumPy integer for workers", lambda: blockdct.encode(UNIT_IMAGE, Q, workers=np.int64(4)), blockdct.dct,
+     "NumPy's integers too"),
     ("a mask to blockdct.dask", lambda: blockdct.dask.encode(dask.from_array(MASK.astype(np.uint8), chunks=8), Q),
      blockdct.dask.encode, "The warnings about an image's values (a mask of 0s and 1s, say) are not given"),
 ]
