@@ -13,16 +13,16 @@
 # but the portable one, and passes it to each source as the definition of that name.
 LIBRARY_SOURCES := transform/block_transform.cpp transform/dispatch.cpp transform/kernels_portable.cpp transform/kernels_avx2.cpp transform/kernels_avx512.cpp
 # The codec layer above the transforms, between images and coefficient stacks.
-CODEC_SOURCES := transform/codec.cpp
+CODEC_SOURCES := transform/codec.cpp transform/subsample.cpp transform/recompress.cpp
 
 # The plug-ins: plugins/<name>.cpp, with its help in plugins/<name>.m.
-GATEWAYS := DCT IDCT blockdct_encode blockdct_decode
+GATEWAYS := DCT IDCT blockdct_encode blockdct_decode blockdct_recompress
 # The plug-ins' include folders, one per layer from the bottom: the library, the front ends'
 # sentences (messages/, headers only) and the gateways' shared checks.
 INCLUDE_DIRS := transform messages plugins
 
 # The Python extension module blockdct._ext (python/CMakeLists.txt), built on the library.
-PYTHON_SOURCES := python/src/arrays.cpp python/src/transforms.cpp python/src/codec.cpp python/src/module.cpp
+PYTHON_SOURCES := python/src/arrays.cpp python/src/transforms.cpp python/src/codec.cpp python/src/subsampled.cpp python/src/module.cpp
 
 # The language standard, C++17: -std=c++17 for GCC and clang, /std:c++17 for MSVC.
 CXX_STANDARD := 17

@@ -62,7 +62,11 @@ typedef BLOCKDCT_ENUM(blockdct_error){
     /** A quality other than a whole number from 1 to 100. */
     BLOCKDCT_ERROR_BAD_QUALITY = 10,
     /** A table kind other than BLOCKDCT_LUMA and BLOCKDCT_CHROMA. */
-    BLOCKDCT_ERROR_BAD_KIND = 11} blockdct_error;
+    BLOCKDCT_ERROR_BAD_KIND = 11,
+    /** A subsampling other than BLOCKDCT_444, BLOCKDCT_422 and BLOCKDCT_420. */
+    BLOCKDCT_ERROR_BAD_SUBSAMPLING = 12,
+    /** Planes of a subsampled call other than three (Y, Cb, Cr). */
+    BLOCKDCT_ERROR_SUBSAMPLING_PLANES = 13} blockdct_error;
 
 /** Where element (r, c) of an 8x8 block (and of a table) lies: r + 8c, as MATLAB, Octave
  * and Fortran store a matrix, or 8r + c, as a C array double[8][8] holds it. */
@@ -70,6 +74,11 @@ typedef BLOCKDCT_ENUM(blockdct_order){BLOCKDCT_COLUMN_MAJOR = 0, BLOCKDCT_ROW_MA
 
 /** The example tables of the JPEG standard (ITU-T T.81, Annex K). */
 typedef BLOCKDCT_ENUM(blockdct_table_kind){BLOCKDCT_LUMA = 0, BLOCKDCT_CHROMA = 1} blockdct_table_kind;
+
+/** The chroma's resolution in an image of three planes, Y, Cb and Cr: BLOCKDCT_444 keeps
+ * every plane whole; BLOCKDCT_422 halves Cb and Cr across (H x ceil(W/2) samples), and
+ * BLOCKDCT_420 both ways (ceil(H/2) x ceil(W/2)). Y is never subsampled. */
+typedef BLOCKDCT_ENUM(blockdct_subsampling){BLOCKDCT_444 = 0, BLOCKDCT_422 = 1, BLOCKDCT_420 = 2} blockdct_subsampling;
 
 /** An 8-bit image of height x width samples in `channels` planes: sample (y, x) of plane
  * ch is element first + y * row_step + x * col_step + ch * channel_step of its buffer.
@@ -158,6 +167,54 @@ BLOCKDCT_API blockdct_error blockdct_decode_f64(uint8_t *image, size_t image_len
                                                 const blockdct_image_layout *layout, const double *coef,
                                                 size_t coef_length, const blockdct_stack_layout *stack,
                                                 const double *tables, size_t table_count,
+                                                blockdct_order table_order) BLOCKDCT_NOEXCEPT;
+
+/** The size of plane `plane` (0 Y, 1 Cb, 2 Cr) of a height x width image at `subsampling`
+ * (either result pointer may be null). Errors: BAD_SUBSAMPLING, SUBSAMPLING_PLANES (a plane
+ * beyond 2). */
+BLOCKDCT_API blockdct_error blockdct_plane_size(size_t height, size_t width, blockdct_subsampling subsampling,
+                                                size_t plane, size_t *plane_height,
+                                                size_t *plane_width) BLOCKDCT_NOEXCEPT;
+
+/** Encodes the three planes of `image` (layout->channels is 3) into three stacks: plane p
+ * into coef[p], of coef_length[p] elements, laid out by stacks[p] for the plane of
+ * blockdct_plane_size(..., p) (each stack's channel_step is not used). Cb and Cr are first
+ * downsampled: chroma sample (i, j) is (a + b + 1) >> 1 of samples (i, 2j), (i, 2j + 1) at
+ * BLOCKDCT_422, and (a + b + c + d + 2) >> 2 of (2i, 2j), (2i, 2j + 1), (2i + 1, 2j),
+ * (2i + 1, 2j + 1) at BLOCKDCT_420, a column or row beyond the image repeating the last.
+ * Each plane is then padded to its own block grid and encoded as blockdct_encode encodes a
+ * plane, with table p of `tables` (or the one table).
+ * Errors, checked in this order: NULL_POINTER, BAD_ORDER, BAD_SUBSAMPLING,
+ * SUBSAMPLING_PLANES, TABLE_COUNT (neither 1 nor 3), TOO_LARGE, TABLE_VALUES, TOO_LARGE,
+ * SHORT_BUFFER, OVERLAP (an output and an input, or two outputs), as for blockdct_encode. */
+BLOCKDCT_API blockdct_error blockdct_encode_subsampled(int16_t *const coef[3], const size_t coef_length[3],
+                                                       const blockdct_stack_layout stacks[3], const uint8_t *image,
+                                                       size_t image_length, const blockdct_image_layout *layout,
+                                                       blockdct_subsampling subsampling, const double *tables,
+                                                       size_t table_count,
+                                                       blockdct_order table_order) BLOCKDCT_NOEXCEPT;
+
+/** The inverse: each plane decoded from coef[p] at its own size as blockdct_decode decodes
+ * a plane, each chroma sample repeated into its 2x1 or 2x2 group and cropped into planes 1
+ * and 2 of `image`. Tables and errors as for blockdct_encode_subsampled. */
+BLOCKDCT_API blockdct_error blockdct_decode_subsampled(
+    uint8_t *image, size_t image_length, const blockdct_image_layout *layout, const int16_t *const coef[3],
+    const size_t coef_length[3], const blockdct_stack_layout stacks[3], blockdct_subsampling subsampling,
+    const double *tables, size_t table_count, blockdct_order table_order) BLOCKDCT_NOEXCEPT;
+
+/** The stack `in` of an image of height x width x channels, decoded with tables1 (count1:
+ * 1 or `channels`) and encoded with tables2 (count2: 1 or `channels`) into `out`: equal to
+ * blockdct_decode then blockdct_encode, bit for bit, a block row at a time without the
+ * image. Each block is decoded to its samples 0..255, cropped to the image, padded again
+ * by repeating its last row and column, and quantised. A subsampled image recompresses
+ * plane by plane: call it for each plane with its blockdct_plane_size and 1 channel.
+ * Errors: NULL_POINTER, BAD_ORDER, TABLE_COUNT, TOO_LARGE, TABLE_VALUES, TOO_LARGE,
+ * SHORT_BUFFER, OVERLAP (`out` and an input). */
+BLOCKDCT_API blockdct_error blockdct_recompress(int16_t *out, size_t out_length,
+                                                const blockdct_stack_layout *out_stack, const int16_t *in,
+                                                size_t in_length, const blockdct_stack_layout *in_stack, size_t height,
+                                                size_t width, size_t channels, const double *tables1, size_t count1,
+                                                const double *tables2, size_t count2,
                                                 blockdct_order table_order) BLOCKDCT_NOEXCEPT;
 
 /** The Annex K table of `kind` at `quality` into out[0..64), in `order`: with

@@ -7,9 +7,9 @@ each at the quality Q1, and returns the batch's statistics:
 
 - a histogram of each of the 64 frequencies' quantised coefficients, clipped to -CLIP..CLIP;
 - each image's count of nonzero AC coefficients;
-- for each frequency, how many coefficients change when the decoded image is encoded again
-  at Q2 (the dequantised values compared, so that Q1 = Q2 counts what recompression
-  alone changes).
+- for each frequency, how many coefficients change when the image is recompressed at Q2,
+  decoded and encoded again in one call (``blockdct.recompress``; the dequantised values
+  compared, so that Q1 = Q2 counts what recompression alone changes).
 
 The batches' statistics are summed on the cluster, in a tree of merges, and only the sum
 comes back. An image that cannot be read or encoded is recorded with its error and left
@@ -94,7 +94,7 @@ def empty_stats(clip):
 def image_stats(img, q1, q2, clip):
     """One image's histograms, nonzero AC count and changed coefficients, as arrays."""
     c1 = blockdct.encode(img, q1)
-    c2 = blockdct.encode(blockdct.decode(c1, q1, img.shape), q2)
+    c2 = blockdct.recompress(c1, q1, q2, img.shape)
     flat = c1.reshape(-1, 64)
     bins = 2 * clip + 1
     where = np.clip(flat, -clip, clip).astype(np.int64) + clip + bins * np.arange(64)

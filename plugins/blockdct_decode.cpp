@@ -1,6 +1,8 @@
 // img = blockdct_decode(C, Q, sz): a stack of quantised coefficient blocks back to the
 // uint8 image of size sz, in one pass: dequantising inverse DCT, crop and conversion. Q is
 // one 8x8 table for every channel, or 8x8xC, table k for channel k.
+// img = blockdct_decode(C, Q, sz, SUB), SUB '4:2:2' or '4:2:0': the 1x3 cell {Y, Cb, Cr}
+// of a subsampled image's planes back to its H x W x 3 YCbCr image.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -13,56 +15,61 @@ using namespace blockdct;
 
 namespace {
 
-// sz as H, W and C (C when given; otherwise *given stays false): two or three whole
-// numbers, of a numeric class (true is not a size).
-const char *readSize(const mxArray *a, std::size_t size[3], bool *given) {
-  if (gateway::checkRealNumeric(a) || mxIsLogical(a)) return gateway::kBadSize;
-  const auto count = static_cast<std::size_t>(mxGetNumberOfElements(a));
-  if (count != 2 && count != 3) return gateway::kBadSize;
-  double scratch[3];
-  const double *values = gateway::doubleValues(a, scratch, count);
-  const char *refusal = nullptr;
-  for (std::size_t i = 0; i < count; ++i) {
-    switch (rules::sizeValue(values[i], &size[i])) {
-      case rules::SizeValue::NotWhole: return gateway::kBadSize;
-      // A later value that is no size at all is still the one reported.
-      case rules::SizeValue::TooLarge: refusal = gateway::kTooLarge; break;
-      case rules::SizeValue::Whole: break;
-    }
+// The subsampled form: C a cell of three planes, sz [H W] or [H W 3].
+void decodePlanes(int nlhs, mxArray *plhs[], const mxArray *prhs[], Subsampling s) {
+  const char *refusal = nlhs == 1 ? nullptr : gateway::kOneOutput;
+  gateway::Tables tables;
+  if (!refusal && mxGetClassID(prhs[0]) != mxCELL_CLASS) refusal = gateway::kPlanesNotCell;
+  if (!refusal) refusal = gateway::readCodecTables(prhs[1], &tables);
+  std::size_t size[3] = {0, 0, 3};
+  bool channelsGiven = false;
+  if (!refusal) refusal = gateway::readSize(prhs[2], size, &channelsGiven);
+  if (!refusal && size[2] != 3) refusal = gateway::kSubsamplingChannels;
+  if (!refusal && !rules::isTableCount(tables.count, 3)) refusal = gateway::kTableCount;
+  const std::int16_t *coef[3] = {nullptr, nullptr, nullptr};
+  StackLayout stacks[3];
+  if (!refusal) refusal = gateway::readPlanes(prhs[0], size[0], size[1], s, coef, stacks);
+  mwSize dims[3] = {0, 0, 3};
+  for (std::size_t i = 0; i < 2 && !refusal; ++i) {
+    if (size[i] > static_cast<std::size_t>(std::numeric_limits<mwSize>::max())) refusal = gateway::kTooLarge;
+    dims[i] = static_cast<mwSize>(size[i]);
   }
-  *given = count == 3;
-  return refusal;
-}
-
-// The stack's block count and channel count must be those of the image.
-const char *checkStack(const mxArray *a, const mwSize *want, bool channelsGiven, std::size_t *channels) {
-  const auto ndims = static_cast<std::size_t>(mxGetNumberOfDimensions(a));
-  const mwSize *dims = mxGetDimensions(a);
-  if (ndims > 4 || dims[0] != 8 || dims[1] != 8) return gateway::kBadStack;
-  const std::size_t blocks = ndims > 2 ? static_cast<std::size_t>(dims[2]) : 1;
-  const std::size_t stackChannels = ndims > 3 ? static_cast<std::size_t>(dims[3]) : 1;
-  if (blocks != static_cast<std::size_t>(want[2])) return gateway::kBadStack;
-  if (channelsGiven && stackChannels != *channels) return gateway::kBadStack;
-  *channels = stackChannels;
-  return nullptr;
+  mxArray *result = nullptr;
+  if (!refusal) refusal = gateway::createArray(mxUINT8_CLASS, 3, dims, &result);
+  if (refusal) {
+    gateway::refuse("blockdct_decode", refusal);
+    return;
+  }
+  if (!result) return;
+  plhs[0] = result;
+  decodeSubsampled(static_cast<std::uint8_t *>(mxGetData(result)), columnMajorImage(size[0], size[1], 3), coef, stacks,
+                   s, tables.values, tables.count);
 }
 
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  const char *refusal = gateway::checkCounts(nlhs, nrhs, 3, gateway::kThreeInputs);
+  Subsampling s = Subsampling::none;
+  const char *refusal = nrhs == 3 || nrhs == 4 ? nullptr : gateway::kDecodeInputs;
+  if (!refusal && nrhs == 4) refusal = gateway::readSubsampling(prhs[3], gateway::kDecodeInputs, &s);
+  if (!refusal && s != Subsampling::none) {
+    decodePlanes(nlhs, plhs, prhs, s);
+    return;
+  }
+  if (!refusal && nlhs != 1) refusal = gateway::kOneOutput;
+  if (!refusal && mxGetClassID(prhs[0]) == mxCELL_CLASS) refusal = gateway::kCellNeedsSubsampling;
   if (!refusal) refusal = gateway::checkRealNumeric(prhs[0]);
   gateway::Tables tables;
   if (!refusal) refusal = gateway::readCodecTables(prhs[1], &tables);
   std::size_t size[3] = {0, 0, 1};
   bool channelsGiven = false;
-  if (!refusal) refusal = readSize(prhs[2], size, &channelsGiven);
+  if (!refusal) refusal = gateway::readSize(prhs[2], size, &channelsGiven);
   mwSize stack[4];
   std::size_t stackNdims = 0;
   // The stack's block count first, then its channels against the image's (or as the
   // image's, when sz has none), then the whole stack's size.
   if (!refusal) refusal = gateway::stackDims(size[0], size[1], 1, stack, &stackNdims);
-  if (!refusal) refusal = checkStack(prhs[0], stack, channelsGiven, &size[2]);
+  if (!refusal) refusal = gateway::checkStack(prhs[0], stack, channelsGiven, &size[2]);
   if (!refusal && !rules::isTableCount(tables.count, size[2])) refusal = gateway::kTableCount;
   if (!refusal) refusal = gateway::stackDims(size[0], size[1], size[2], stack, &stackNdims);
   // The image's dimensions, which a 32-bit mwSize may not hold.

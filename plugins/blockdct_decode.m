@@ -16,6 +16,13 @@
 %   IMG is H-by-W-by-C. N must be ceil(H/8) * ceil(W/8); an H or W of 0 takes a stack
 %   of 0 blocks and gives an empty image.
 %
+%   IMG = BLOCKDCT_DECODE(C, Q, SZ, SUB), SUB '4:2:2' or '4:2:0', decodes the 1-by-3
+%   cell {Y, Cb, Cr} of a subsampled image's planes, as [C, SIZES] =
+%   BLOCKDCT_ENCODE(IMG, Q, SUB) gives it, SZ being the image's own size, [H W] or
+%   [H W 3]: each plane is decoded at its own size, and each chroma sample repeated
+%   into its 2-by-1 or 2-by-2 group, cropped to H-by-W. IMG is H-by-W-by-3 YCbCr
+%   (BLOCKDCT_YCBCR2RGB gives RGB). SUB '4:4:4' is the form without a cell.
+%
 %   Arguments
 %     C may be of any real, full numeric class or logical, taken as double() (int16,
 %     as BLOCKDCT_ENCODE returns it, and double are read in place; other classes are
@@ -29,8 +36,23 @@
 %
 %   Refusals, each with its error identifier (err.identifier in a catch, or
 %   lasterror), then its sentence, which Octave shows after "blockdct_decode: "
-%     blockdct:blockdct_decode:nargin          not three inputs
-%       "Three input arguments allowed."
+%     blockdct:blockdct_decode:nargin          not three inputs, nor four with SUB text
+%       "Three input arguments allowed, or four with the subsampling '4:4:4', '4:2:2'
+%        or '4:2:0'."
+%     blockdct:blockdct_decode:badSubsampling  SUB text of another kind ('420')
+%       "Subsampling must be '4:4:4', '4:2:2' or '4:2:0'."
+%     blockdct:blockdct_decode:cellNeedsSubsampling   a cell, SUB forgotten
+%       "A cell of coefficient planes needs its subsampling, '4:2:2' or '4:2:0', as
+%        the last input."
+%     blockdct:blockdct_decode:planesNotCell   with SUB, C not a 1-by-3 cell of int16
+%       "Coefficients of a subsampled image must be a 1 by 3 cell {Y, Cb, Cr} of int16
+%        stacks, as blockdct_encode(IMG, Q, SUB) returns them."
+%     blockdct:blockdct_decode:planeStack      a plane of another size: planes in
+%       "Each coefficient plane must be 8 by 8 by N, ...   another order, SZ of a plane,
+%        for its plane of [h w] (the SIZES of blockdct_encode),   another SUB
+%        and SZ the image's [H W] or [H W 3]."
+%     blockdct:blockdct_decode:subsamplingChannels   with SUB, SZ of other than 3
+%                                              channels
 %     blockdct:blockdct_decode:nargout         no output, or two
 %       "Only one output argument allowed."
 %     blockdct:blockdct_decode:notRealNumeric  C or Q complex, sparse, char, cell,
@@ -61,6 +83,11 @@
 %     R = blockdct_decode(blockdct_encode(img, Q), Q, size(img));
 %     max(abs(double(R(:)) - double(img(:))))   % small: the quantisation's error
 %
+%     Q = blockdct_table(75);
+%     ycc = uint8(cat(3, repmat(0:8:255, 24, 1), 128 + repmat((0:23)' * 4, 1, 32), 100 * ones(24, 32)));
+%     [P, SIZES] = blockdct_encode(ycc, Q, '4:2:0');  % SIZES [24 32; 12 16; 12 16]
+%     R = blockdct_decode(P, Q, size(ycc), '4:2:0');    % 24x32x3 uint8
+%
 %   See also BLOCKDCT_ENCODE, BLOCKDCT_IMAGE, IDCT, BLOCKDCT_TABLE.
 
 %!test
@@ -77,7 +104,16 @@
 %! % Only a DC term: every sample is D/8 rounded, plus 128.
 %! C = zeros(8, 8, 'int16'); C(1) = 12;
 %! assert(blockdct_decode(C, ones(8), [5 3]), uint8(130 * ones(5, 3)));
-%!error <Three input arguments allowed.> img = blockdct_decode(zeros(8), ones(8))
+%!error <Three input arguments allowed, or four> img = blockdct_decode(zeros(8), ones(8))
+%!error <needs its subsampling> img = blockdct_decode({zeros(8, 'int16')}, ones(8), [8 8])
+%!error <must be a 1 by 3 cell> img = blockdct_decode(zeros(8, 'int16'), ones(8), [8 8], '4:2:0')
+%!test
+%! % Upsampling repeats each chroma sample into its group, cropped to the image.
+%! P = {zeros(8, 8, 'int16'), zeros(8, 8, 'int16'), zeros(8, 8, 'int16')};
+%! P{2}(1) = 8;  % a flat chroma plane of 129
+%! img = blockdct_decode(P, ones(8), [5 3], '4:2:2');
+%! assert(size(img), [5 3 3]);
+%! assert(img(:, :, 2), uint8(129 * ones(5, 3)));
 %!error <Only one output argument allowed.> [a, b] = blockdct_decode(zeros(8), ones(8), [8 8])
 %!error <Coefficients must be 8 by 8 by N by C> img = blockdct_decode(zeros(8, 8, 2), ones(8), [8 8])
 %!error <Image size must be \[H W\] or \[H W C\], in whole numbers.> img = blockdct_decode(zeros(8), ones(8), [8 8.5])

@@ -15,6 +15,8 @@
 #include "block_transform.h"
 #include "codec.h"
 #include "messages.h"
+#include "subsample.h"
+#include "recompress.h"
 #include "mex.h"
 #include "rules.h"
 
@@ -192,7 +194,12 @@ inline const char *createOutputLike(const mxArray *a, mxArray **out) {
   return createArray(mxDOUBLE_CLASS, static_cast<std::size_t>(mxGetNumberOfDimensions(a)), mxGetDimensions(a), out);
 }
 
-// The codec plug-ins (blockdct_encode, blockdct_decode).
+// A new array of class `id` with the dimensions of a checked input.
+inline const char *createOutputLikeClass(const mxArray *a, mxClassID id, mxArray **out) {
+  return createArray(id, static_cast<std::size_t>(mxGetNumberOfDimensions(a)), mxGetDimensions(a), out);
+}
+
+// The codec plug-ins (blockdct_encode, blockdct_decode, blockdct_recompress).
 
 // A codec's tables: one or one per channel, each 64 doubles in Block order.
 struct Tables {
@@ -234,6 +241,133 @@ inline const char *stackDims(std::size_t h, std::size_t w, std::size_t c, mwSize
     dims[i] = static_cast<mwSize>(values[i]);
   }
   *ndims = c == 1 ? 3 : 4;
+  return nullptr;
+}
+
+// The codec plug-ins' optional last input, the subsampling: '4:4:4', '4:2:2' or '4:2:0'.
+// An input that is not text is no subsampling at all, and the caller refuses the call's
+// count with `countMessage`; text that names none of the three gets its own sentence.
+inline const char *readSubsampling(const mxArray *a, const char *countMessage, Subsampling *s) {
+  if (mxGetClassID(a) != mxCHAR_CLASS) return countMessage;
+  char name[8] = {0};
+  // Text longer than the buffer does not fit, and names none of the three. (Scilab holds
+  // text as one string, a 1x1 array, so the characters are not counted here.)
+  if (mxGetString(a, name, static_cast<int>(sizeof name)) != 0) return kBadSubsampling;
+  if (std::strcmp(name, "4:4:4") == 0) {
+    *s = Subsampling::none;
+  } else if (std::strcmp(name, "4:2:2") == 0) {
+    *s = Subsampling::horizontal;
+  } else if (std::strcmp(name, "4:2:0") == 0) {
+    *s = Subsampling::both;
+  } else {
+    return kBadSubsampling;
+  }
+  return nullptr;
+}
+
+// The image size of the decoding plug-ins: sz as H, W and C (C when given; otherwise *given stays false): two or three
+// whole numbers, of a numeric class (true is not a size).
+inline const char *readSize(const mxArray *a, std::size_t size[3], bool *given) {
+  if (checkRealNumeric(a) || mxIsLogical(a)) return kBadSize;
+  const auto count = static_cast<std::size_t>(mxGetNumberOfElements(a));
+  if (count != 2 && count != 3) return kBadSize;
+  double scratch[3];
+  const double *values = doubleValues(a, scratch, count);
+  const char *refusal = nullptr;
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (rules::sizeValue(values[i], &size[i])) {
+      case rules::SizeValue::NotWhole: return kBadSize;
+      // A later value that is no size at all is still the one reported.
+      case rules::SizeValue::TooLarge: refusal = kTooLarge; break;
+      case rules::SizeValue::Whole: break;
+    }
+  }
+  *given = count == 3;
+  return refusal;
+}
+
+// A decoding plug-in's stack: its block count and channel count must be those of the image.
+inline const char *checkStack(const mxArray *a, const mwSize *want, bool channelsGiven, std::size_t *channels) {
+  const auto ndims = static_cast<std::size_t>(mxGetNumberOfDimensions(a));
+  const mwSize *dims = mxGetDimensions(a);
+  if (ndims > 4 || dims[0] != 8 || dims[1] != 8) return kBadStack;
+  const std::size_t blocks = ndims > 2 ? static_cast<std::size_t>(dims[2]) : 1;
+  const std::size_t stackChannels = ndims > 3 ? static_cast<std::size_t>(dims[3]) : 1;
+  if (blocks != static_cast<std::size_t>(want[2])) return kBadStack;
+  if (channelsGiven && stackChannels != *channels) return kBadStack;
+  *channels = stackChannels;
+  return nullptr;
+}
+
+// The three planes of a subsampled image as the hosts hold them: a 1 by 3 cell of int16
+// stacks, plane p of 8 x 8 x ceil(h_p/8) * ceil(w_p/8) blocks for its size h_p x w_p.
+inline const char *readPlanes(const mxArray *a, std::size_t h, std::size_t w, Subsampling s,
+                              const std::int16_t *coef[3], StackLayout stacks[3]) {
+  if (mxGetClassID(a) != mxCELL_CLASS || mxGetNumberOfElements(a) != 3 || mxGetM(a) != 1) return kPlanesNotCell;
+  for (std::size_t p = 0; p < 3; ++p) {
+    const mxArray *plane = mxGetCell(a, static_cast<mwSize>(p));
+    if (!plane || mxGetClassID(plane) != mxINT16_CLASS || mxIsComplex(plane) || mxIsSparse(plane))
+      return kPlanesNotCell;
+    const PlaneSize size = subsampledPlane(h, w, s, p);
+    std::size_t blocks = 0;
+    if (!rules::gridBlocks(size.height, size.width, 1, &blocks)) return kTooLarge;
+    const auto ndims = static_cast<std::size_t>(mxGetNumberOfDimensions(plane));
+    const mwSize *dims = mxGetDimensions(plane);
+    const std::size_t got = ndims > 2 ? static_cast<std::size_t>(dims[2]) : 1;
+    if (ndims > 3 || dims[0] != 8 || dims[1] != 8 || got != blocks) return kPlaneStack;
+    coef[p] = static_cast<const std::int16_t *>(mxGetData(plane));
+    stacks[p] = columnMajorStack(size.height, size.width);
+  }
+  return nullptr;
+}
+
+// New int16 stacks for the three planes of an h x w image, in a new 1 by 3 cell, and
+// where the coefficients go; and, when `sizes` is not null, the planes' sizes as a 3 by 2
+// double array [h w]. Nothing is kept of a call that is refused.
+inline const char *createPlanes(std::size_t h, std::size_t w, Subsampling s, mxArray **cell, std::int16_t *coef[3],
+                                StackLayout stacks[3], mxArray **sizes) {
+  mxArray *planes[3] = {nullptr, nullptr, nullptr};
+  const char *refusal = nullptr;
+  for (std::size_t p = 0; p < 3 && !refusal; ++p) {
+    const PlaneSize size = subsampledPlane(h, w, s, p);
+    mwSize dims[4];
+    std::size_t ndims = 0;
+    refusal = stackDims(size.height, size.width, 1, dims, &ndims);
+    if (!refusal) refusal = createArray(mxINT16_CLASS, ndims, dims, &planes[p]);
+    if (!refusal && !planes[p]) break;
+    if (!refusal) {
+      coef[p] = static_cast<std::int16_t *>(mxGetData(planes[p]));
+      stacks[p] = columnMajorStack(size.height, size.width);
+    }
+  }
+  mxArray *made = nullptr;
+  if (!refusal && planes[2]) {
+    made = mxCreateCellMatrix(1, 3);
+    if (!made || mxGetClassID(made) != mxCELL_CLASS || mxGetNumberOfElements(made) != 3) refusal = kBadOutput;
+  }
+  mxArray *table = nullptr;
+  if (!refusal && made && sizes) {
+    const mwSize dims[2] = {3, 2};
+    refusal = createArray(mxDOUBLE_CLASS, 2, dims, &table);
+    if (!refusal && table) {
+      double *values = doubleData(table);
+      for (std::size_t p = 0; p < 3; ++p) {
+        const PlaneSize size = subsampledPlane(h, w, s, p);
+        values[p] = static_cast<double>(size.height);
+        values[p + 3] = static_cast<double>(size.width);
+      }
+    }
+  }
+  if (refusal || !made || (sizes && !table)) {
+    for (mxArray *plane : planes)
+      if (plane) mxDestroyArray(plane);
+    if (made) mxDestroyArray(made);
+    if (table) mxDestroyArray(table);
+    return refusal;
+  }
+  for (std::size_t p = 0; p < 3; ++p) mxSetCell(made, static_cast<mwSize>(p), planes[p]);
+  *cell = made;
+  if (sizes) *sizes = table;
   return nullptr;
 }
 

@@ -70,7 +70,8 @@ grep -qx '[^#].*: <plug-ins>' packaging/categories && grep -qx '[^#].*: <helpers
 check $? "packaging/categories has a category for the plug-ins and the helpers it does not name, and names only the package's${stray:+:$stray}"
 
 # The contracts: one BLOCKDCT_PLUGIN line for each of GATEWAYS and no other, every check of
-# a plug-in that has one, every refusal named one of plugin_refusals.def's.
+# a plug-in that has one, every refusal named one of plugin_refusals.def's (an optional
+# input's "-", a result, names none).
 contracted=$(sed -n 's/^BLOCKDCT_PLUGIN(\([A-Za-z0-9_]*\),.*/\1/p' plugins/contracts.def)
 [ "$(echo "$contracted" | sorted)" = "$(echo "$gateways" | sorted)" ]
 check $? "plugins/contracts.def has a contract for each of GATEWAYS and no other: $(echo $contracted)"
@@ -80,10 +81,11 @@ stray=$(comm -23 <(echo "$checked") <(echo "$contracted" | sort))
 check $? "every check of plugins/contracts.def is of a plug-in with a contract${stray:+:$stray}"
 known=$(sed -n 's/^BLOCKDCT_REFUSAL(\([A-Za-z0-9_]*\),.*/\1/p' messages/plugin_refusals.def | sort -u)
 named=$( (sed -n 's/^BLOCKDCT_PLUGIN([^,]*, *[0-9]*, *[0-9]*, *\([A-Za-z0-9_]*\),.*/\1/p' plugins/contracts.def
-          sed -n 's/^BLOCKDCT_CHECK(.*, *\([A-Za-z0-9_]*\))$/\1/p' plugins/contracts.def) | sort -u)
+          sed -n 's/^BLOCKDCT_CHECK(.*, *\([A-Za-z0-9_]*\))$/\1/p' plugins/contracts.def
+          sed -n 's/^BLOCKDCT_OPTIONAL(.*, *\([A-Za-z0-9_]*\))$/\1/p' plugins/contracts.def) | sort -u)
 lines=$(grep -c '^BLOCKDCT_' plugins/contracts.def)
 unknown=$(comm -23 <(echo "$named") <(echo "$known"))
-[ -z "$unknown" ] && [ -n "$named" ] && [ "$lines" = "$(grep -cE '^BLOCKDCT_(PLUGIN|CHECK)\(.*\)$' plugins/contracts.def)" ]
+[ -z "$unknown" ] && [ -n "$named" ] && [ "$lines" = "$(grep -cE '^BLOCKDCT_(PLUGIN|CHECK|OPTIONAL)\(.*\)$' plugins/contracts.def)" ]
 check $? "every refusal that plugins/contracts.def names is in messages/plugin_refusals.def, each entry on one line${unknown:+:$unknown}"
 
 # The MATLAB page's build by hand: the library's sources and the codec's, its include

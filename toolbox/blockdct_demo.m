@@ -18,8 +18,15 @@ function varargout = blockdct_demo(image, outfile, region)
 %                                last tile outlines that region in black and white
 %     blockdct_demo_curves.png   PSNR and the share of zero coefficients against q
 %
-%   BLOCKDCT_DEMO(IMAGE) takes any file that imread reads, or a matrix; an RGB image
-%   becomes its luma. Any size: the image is padded to a multiple of 8 by repeating
+%   BLOCKDCT_DEMO(IMAGE) takes any file that imread reads, or a matrix. A colour
+%   (RGB) picture stays in colour: it goes through the codec as YCbCr
+%   (BLOCKDCT_RGB2YCBCR), Y with the luminance table and Cb and Cr with the
+%   chrominance one (BLOCKDCT_TABLE(q, 'chroma')), in one pass each way, and back to
+%   RGB, whose three channels the PSNR is taken over; at q = 75 it also goes through
+%   with its chroma subsampled, 4:2:0 (BLOCKDCT_ENCODE(YCC, Q, '4:2:0')), and the
+%   picture shows 4:4:4 and 4:2:0 side by side, each captioned with its PSNR and its
+%   share of zero coefficients, and their enlarged regions next to each other. An RGB
+%   picture of three equal channels is grey, and becomes its luma. Any size: the image is padded to a multiple of 8 by repeating
 %   its edge, and cropped back afterwards. An image that does not hold 8-bit samples
 %   as it stands is converted first, and the demo says so: an integer image of
 %   another class with values outside 0..255 is scaled from its class's full range
@@ -36,7 +43,11 @@ function varargout = blockdct_demo(image, outfile, region)
 %   RESULTS = BLOCKDCT_DEMO(...) returns the table as a struct array with the fields
 %   quality, psnr, zeros, seconds (the composed chain's time) and fusedSeconds (the
 %   fused round trip's). [RESULTS, GRAY] = BLOCKDCT_DEMO(...) also returns the grey
-%   uint8 image that went through the codec, after any conversion.
+%   uint8 image that went through the codec, after any conversion (for a colour
+%   picture, the uint8 RGB picture). [RESULTS, RGB, COMPARED] = BLOCKDCT_DEMO(...) of a
+%   colour picture also returns the 4:4:4 and 4:2:0 comparison: the fields quality,
+%   psnr and zeros ([4:4:4, 4:2:0] each), coefficients (how many of each) and sizes
+%   (the 4:2:0 planes' [h w]).
 %
 %   The captions are drawn on an invisible figure and printed (in Octave with the
 %   gnuplot toolkit), at one size whatever the image's shape. Where nothing can be
@@ -47,6 +58,11 @@ function varargout = blockdct_demo(image, outfile, region)
 %   Examples
 %     results = blockdct_demo();       % writes blockdct_demo.png and its curves here
 %     [results.psnr]
+%
+%     [x, y] = meshgrid(1:160, 1:96);
+%     rgb = uint8(cat(3, 128 + 100 * sin(x / 9), 128 + 90 * cos(y / 7), 255 * x / 160));
+%     [results, shown, compared] = blockdct_demo(rgb, 'colour.png');
+%     compared.psnr                    % 4:4:4 and 4:2:0 at q = 75
 %
 %     img = uint16(256 * (100 + 80 * sin((1:120)' / 7) * cos((1:300) / 11)));
 %     blockdct_demo(img, 'wide.png', [41 121]);   % scaled from uint16, and says so
@@ -64,11 +80,18 @@ function varargout = blockdct_demo(image, outfile, region)
   if nargin < 2
     outfile = fullfile(pwd, 'blockdct_demo.png');
   end
-  [gray, notes] = toLuma(img);
+  [gray, notes, colour] = toLuma(img);
   if nargin < 3
     region = [];
   end
   region = checkRegion(region, size(gray));
+  if colour
+    [results, compared] = colourDemo(gray, source, notes, region, outfile);
+    if nargout > 0
+      varargout = {results, gray, compared};
+    end
+    return;
+  end
 
   % The plug-ins are loaded before anything is timed. The coefficients do not depend on
   % the quality: they are computed once, and their time counts towards every composed
@@ -124,6 +147,133 @@ function varargout = blockdct_demo(image, outfile, region)
   end
 end
 
+% A colour picture: YCbCr (BLOCKDCT_RGB2YCBCR) through the codec, the luminance table for
+% Y and the chrominance one for Cb and Cr, at each quality without subsampling, and at
+% one quality also at 4:2:0; PSNR over the three RGB channels of the picture shown.
+function [results, compared] = colourDemo(rgb, source, notes, region, outfile)
+  ycc = blockdct_rgb2ycbcr(rgb);
+  sz = size(ycc);
+  warmup = blockdct_decode(blockdct_encode(uint8(0), ones(8)), ones(8), [1 1]); %#ok<NASGU>
+  tic;
+  Y = DCT(blockdct_blocks(ycc) - 128);
+  forward = toc;
+  qualities = [10 25 50 75 90 100];
+  reconstructions = cell(1, numel(qualities));
+  results = struct('quality', {}, 'psnr', {}, 'zeros', {}, 'seconds', {}, 'fusedSeconds', {});
+  for k = 1:numel(qualities)
+    Q = colourTables(qualities(k));
+    tic;
+    C = blockdct_quantise(Y, Q);
+    out = blockdct_ycbcr2rgb(uint8(blockdct_image(IDCT(C, Q), sz)));
+    seconds = forward + toc;
+    tic;
+    fused = blockdct_ycbcr2rgb(blockdct_decode(blockdct_encode(ycc, Q), Q, sz)); %#ok<NASGU>
+    fusedSeconds = toc;
+    results(k) = struct('quality', qualities(k), 'psnr', psnrOf(out, rgb), 'zeros', mean(C(:) == 0), ...
+                        'seconds', seconds, 'fusedSeconds', fusedSeconds);
+    reconstructions{k} = out;
+  end
+  % 4:4:4 against 4:2:0 at one quality: the same tables, the chroma planes a quarter of
+  % the size.
+  q = 75;
+  Q = colourTables(q);
+  [P, sizes] = blockdct_encode(ycc, Q, '4:2:0');
+  subsampled = blockdct_ycbcr2rgb(blockdct_decode(P, Q, sz, '4:2:0'));
+  values = cellfun(@numel, P);
+  planeZeros = cellfun(@(c) sum(c(:) == 0), P);
+  full = results(qualities == q);
+  compared = struct('quality', q, 'psnr', [full.psnr, psnrOf(subsampled, rgb)], ...
+                    'zeros', [full.zeros, sum(planeZeros) / sum(values)], ...
+                    'coefficients', [numel(Y), sum(values)], 'sizes', sizes);
+
+  fprintf('%s, %d x %d, colour: YCbCr, %d blocks of each channel\n', source, sz(1), sz(2), numel(Y) / 64 / 3);
+  for k = 1:numel(notes)
+    fprintf('converted: %s\n', notes{k});
+  end
+  fprintf('%8s %10s %14s %12s %10s\n', 'quality', 'PSNR (dB)', 'zero coefs', 'ms / image', 'fused ms');
+  for r = results
+    fprintf('%8d %10.2f %13.1f%% %12.2f %10.2f\n', r.quality, r.psnr, 100 * r.zeros, 1000 * r.seconds, ...
+            1000 * r.fusedSeconds);
+  end
+  fprintf('fused encode/decode: %.2f ms per image against %.2f ms composed (median of the six)\n', ...
+          1000 * median([results.fusedSeconds]), 1000 * median([results.seconds]));
+  fprintf('q = %d, 4:4:4: %.2f dB, %.1f%% zero coefficients of %d\n', q, compared.psnr(1), ...
+          100 * compared.zeros(1), compared.coefficients(1));
+  fprintf('q = %d, 4:2:0: %.2f dB, %.1f%% zero coefficients of %d (chroma planes %d x %d)\n', q, ...
+          compared.psnr(2), 100 * compared.zeros(2), compared.coefficients(2), sizes(2, 1), sizes(2, 2));
+  if ~isempty(outfile)
+    folder = fileparts(outfile);
+    if ~isempty(folder) && ~exist(folder, 'dir')
+      mkdir(folder);
+    end
+    [~, ~, ext] = fileparts(outfile);
+    curves = [outfile(1:end - numel(ext)) '_curves' ext];
+    if isempty(region)
+      region = regionOfInterest(rgb, reconstructions{2});
+    end
+    zoom = max(1, floor(4 * 48 / region(3)));
+    caption = @(r) sprintf('q = %d, %.1f dB, %.0f%% zeros', r.quality, r.psnr, 100 * r.zeros);
+    names = [{'original'}, arrayfun(caption, results, 'UniformOutput', false), ...
+             {sprintf('the region below, x%d', zoom), ...
+              sprintf('q = %d, 4:4:4, %.1f dB, %.0f%% zeros', q, compared.psnr(1), 100 * compared.zeros(1)), ...
+              sprintf('q = %d, 4:2:0, %.1f dB, %.0f%% zeros', q, compared.psnr(2), 100 * compared.zeros(2))}, ...
+             {'original'}, arrayfun(@(r) sprintf('q = %d', r.quality), results, 'UniformOutput', false)];
+    % The enlarged 4:2:0 region beside the same quality's 4:4:4.
+    at = find(qualities == q) + 1;
+    names = [names(1:10 + at), {sprintf('q = %d, 4:2:0', q)}, names(11 + at:end)];
+    tiles = [{rgb}, reconstructions, {outline(rgb, region(1), region(2), region(3))}, ...
+             {reconstructions{qualities == q}, subsampled}];
+    crops = [{rgb}, reconstructions];
+    crops = [crops(1:at), {subsampled}, crops(at + 1:end)];
+    writeMosaic(names, @(captions) colourMosaic(tiles, crops, region, zoom, captions), results, outfile, curves);
+  end
+end
+
+function Q = colourTables(quality)
+  Q = cat(3, blockdct_table(quality), blockdct_table(quality, 'chroma'), blockdct_table(quality, 'chroma'));
+end
+
+function p = psnrOf(out, ref)
+  err = double(out) - double(ref);
+  p = 10 * log10(255^2 / mean(err(:) .^ 2));
+end
+
+% The colour mosaic in columns of four: the original, the six reconstructions and the
+% original with the region outlined; then 4:4:4 and 4:2:0 side by side at one quality;
+% below them a row of the region from the original, each quality and 4:2:0 (beside its
+% 4:4:4), enlarged.
+% Every tile has a band above it for its caption.
+function m = colourMosaic(tiles, crops, region, zoom, captions)
+  gap = 8;
+  band = 18;
+  [h, w, ~] = size(tiles{1});
+  [r0, c0, side] = deal(region(1), region(2), region(3));
+  big = side * zoom;
+  pitch = w;
+  zoomPitch = big;
+  if ~isempty(captions)
+    pitch = max([w, cellfun(@(c) size(c, 2), captions(1:10))]);
+    zoomPitch = max([big, cellfun(@(c) size(c, 2), captions(11:18))]);
+  end
+  width = max(4 * (pitch + gap) - gap, 8 * (zoomPitch + gap) - gap);
+  m = repmat(uint8(255), [4 * band + 3 * (h + gap) + big, width, 3]);
+  for k = 1:18
+    if k <= 10
+      y = floor((k - 1) / 4) * (band + h + gap);
+      x = mod(k - 1, 4) * (pitch + gap);
+      m(y + band + (1:h), x + (1:w), :) = tiles{k};
+    else
+      y = 3 * (band + h + gap);
+      x = (k - 11) * (zoomPitch + gap);
+      crop = crops{k - 10}(r0:r0 + side - 1, c0:c0 + side - 1, :);
+      m(y + band + (1:big), x + (1:big), :) = repelem(crop, zoom, zoom);
+    end
+    if ~isempty(captions)
+      m(y + (1:band), x + (1:size(captions{k}, 2)), :) = repmat(captions{k}, [1 1 3]);
+    end
+  end
+end
+
 % The mosaic with its captions, and the curves; without a way to draw, the bare mosaic.
 function writePictures(gray, reconstructions, results, region, outfile, curves)
   if isempty(region)
@@ -133,6 +283,12 @@ function writePictures(gray, reconstructions, results, region, outfile, curves)
   names = [{'original'}, arrayfun(@(r) sprintf('q = %d, %.1f dB', r.quality, r.psnr), results, ...
                                   'UniformOutput', false), {sprintf('the region below, x%d', zoom)}];
   names = [names, cellfun(@(n) strtok(n, ','), names(1:7), 'UniformOutput', false)];
+  writeMosaic(names, @(captions) mosaic(gray, reconstructions, region, zoom, captions), results, outfile, curves);
+end
+
+% The mosaic that draw(captions) makes, with the captions of names, and the curves; where
+% nothing can draw text or plots, the bare mosaic, and a word of what was skipped.
+function writeMosaic(names, draw, results, outfile, curves)
   try
     captions = captionStrips(names);
     failure = '';
@@ -140,7 +296,7 @@ function writePictures(gray, reconstructions, results, region, outfile, curves)
     captions = {};
     failure = err.message;
   end
-  imwrite(mosaic(gray, reconstructions, region, zoom, captions), outfile);
+  imwrite(draw(captions), outfile);
   if isempty(failure)
     try
       drawCurves(results, curves);
@@ -196,7 +352,7 @@ end
 % alike: a white line two pixels wide just outside the square, with a black line on
 % either side of it (the inner one on the square's own edge pixels).
 function img = outline(img, r0, c0, side)
-  [h, w] = size(img);
+  [h, w, ~] = size(img);
   tones = uint8([0 255 255 0]);
   for d = 0:3
     top = r0 - d;
@@ -207,12 +363,12 @@ function img = outline(img, r0, c0, side)
     cols = max(1, left):min(w, right);
     for r = [top, bottom]
       if r >= 1 && r <= h
-        img(r, cols) = tones(d + 1);
+        img(r, cols, :) = tones(d + 1);
       end
     end
     for c = [left, right]
       if c >= 1 && c <= w
-        img(rows, c) = tones(d + 1);
+        img(rows, c, :) = tones(d + 1);
       end
     end
   end
@@ -220,6 +376,7 @@ end
 
 % The region as [row col side]: the caller's, checked, or empty to choose it later.
 function region = checkRegion(region, sz)
+  sz = sz(1:2);
   if isempty(region)
     region = [];
     return;
@@ -240,9 +397,9 @@ end
 % The square of side up to 48, on the block grid, where a coarse reconstruction differs
 % most from the original: where block edges and ringing show.
 function region = regionOfInterest(gray, coarse)
-  [h, w] = size(gray);
+  [h, w, ~] = size(gray);
   side = min([48, h, w]);
-  err = abs(double(coarse) - double(gray));
+  err = sum(abs(double(coarse) - double(gray)), 3);
   total = [zeros(1, w + 1); zeros(h, 1), cumsum(cumsum(err, 1), 2)];
   r = 1:8:h - side + 1;
   c = 1:8:w - side + 1;
@@ -364,7 +521,7 @@ end
 % Luma of an RGB image (ITU-R BT.601 weights), or the image itself, as uint8 0..255,
 % with a note of each conversion that an image which does not hold 8-bit samples as it
 % stands needs.
-function [gray, notes] = toLuma(img)
+function [gray, notes, colour] = toLuma(img)
   notes = {};
   if ~(isnumeric(img) || islogical(img)) || ~isreal(img) || isempty(img)
     error('blockdct:badImage', 'blockdct_demo: IMAGE must be a non-empty real image');
@@ -387,6 +544,12 @@ function [gray, notes] = toLuma(img)
     notes{end + 1} = sprintf('values %g..%g clipped to 0..255', min(values), max(values));
   end
   img = double(img);
+  % A picture of three equal channels is grey; any other RGB picture stays in colour.
+  colour = size(img, 3) == 3 && ~(isequal(img(:, :, 1), img(:, :, 2)) && isequal(img(:, :, 1), img(:, :, 3)));
+  if colour
+    gray = uint8(round(min(255, max(0, img))));
+    return;
+  end
   if size(img, 3) == 3
     notes{end + 1} = 'RGB to its luma, 0.299 R + 0.587 G + 0.114 B';
     img = 0.299 * img(:, :, 1) + 0.587 * img(:, :, 2) + 0.114 * img(:, :, 3);

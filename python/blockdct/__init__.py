@@ -9,7 +9,11 @@ DCT, IDCT, blockdct_encode and blockdct_decode.
 - ``idct(c, q)``: each block of coefficients times the table ``q``, transformed back,
   plus 128, limited to 0..255.
 - ``encode(img, q)`` and ``decode(c, q, shape)``: a uint8 image to its quantised int16
-  blocks and back in one pass each way, equal to the chain of the calls below.
+  blocks and back in one pass each way, equal to the chain of the calls below; with
+  ``subsampling="4:2:0"`` (or ``"4:2:2"``) a YCbCr image's chroma at half resolution, the
+  blocks three arrays, one per plane.
+- ``recompress(c, q1, q2, shape)``: blocks quantised with ``q1`` as ``encode`` gives them
+  after decoding at ``q1`` and encoding at ``q2``, in one pass.
 - ``blocks(img)`` and ``image(s, shape)``: an image to its blocks and back.
 - ``table(quality, kind)``, ``quantise(y, q)`` and ``zigzag()``: the example tables, the
   quantisation that ``idct`` undoes (one table, or one per channel), and the zig-zag order.
@@ -59,7 +63,7 @@ if _importlib_util.find_spec(__name__ + "._ext") is None:
         name=__name__ + "._ext",
     )
 
-from ._codec import decode, encode  # noqa: E402
+from ._codec import decode, encode, recompress  # noqa: E402
 from ._colour import rgb_to_ycbcr, ycbcr_to_rgb  # noqa: E402
 from ._helpers import blocks, image, quantise, table, zigzag  # noqa: E402
 from ._mistakes import ImageWarning, to_uint8  # noqa: E402
@@ -78,6 +82,6 @@ def _version():
 
 __version__ = _version()
 
-__all__ = ["dct", "idct", "encode", "decode", "blocks", "image", "table", "quantise", "zigzag",
+__all__ = ["dct", "idct", "encode", "decode", "recompress", "blocks", "image", "table", "quantise", "zigzag",
            "rgb_to_ycbcr", "ycbcr_to_rgb", "from_plane", "to_plane", "to_uint8", "ImageWarning",
            "__version__"]

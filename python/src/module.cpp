@@ -30,6 +30,21 @@ PYBIND11_MODULE(_ext, m) {
         py::arg("workers") = py::none(),
         "The blocks c, (ceil(H/8), ceil(W/8)[, C], 8, 8), back to a new uint8 image of the given shape, "
         "(H, W) or (H, W, C), with the (8, 8) table q or the (C, 8, 8) tables.");
+  m.def("encode_planes", &blockdct::python::encodePlanes, py::arg("img"), py::arg("q"), py::arg("subsampling"),
+        py::arg("workers") = py::none(),
+        "The uint8 (H, W, 3) YCbCr image img to its three planes' new int16 blocks at the subsampling "
+        "'4:2:2' or '4:2:0', each (ceil(h/8), ceil(w/8), 8, 8) for its plane of h x w samples.");
+  m.def("decode_planes", &blockdct::python::decodePlanes, py::arg("planes"), py::arg("q"), py::arg("shape"),
+        py::arg("subsampling"), py::arg("workers") = py::none(),
+        "The three planes' int16 blocks back to a new uint8 image of shape (H, W, 3) or (H, W) given as "
+        "(H, W), upsampled from the subsampling named.");
+  m.def("recompress", &blockdct::python::recompressStack, py::arg("c"), py::arg("q1"), py::arg("q2"), py::arg("shape"),
+        py::arg("workers") = py::none(),
+        "The int16 blocks c of an image of the given shape decoded with q1 and encoded with q2, into a new "
+        "array of c's shape.");
+  m.def("recompress_planes", &blockdct::python::recompressPlanes, py::arg("planes"), py::arg("q1"), py::arg("q2"),
+        py::arg("shape"), py::arg("subsampling"), py::arg("workers") = py::none(),
+        "The three planes' int16 blocks decoded with q1 and encoded with q2, into three new arrays.");
 
   // The sentences the Python layers refuse with themselves (blockdct.dask's before any
   // chunk exists).
@@ -46,4 +61,10 @@ PYBIND11_MODULE(_ext, m) {
   m.attr("TABLE_COUNT") = sentences::kTableCount;
   m.attr("BAD_OUTPUT") = sentences::kBadOutput;
   m.attr("NOT_UINT8") = sentences::kNotUint8;
+  m.attr("SUBSAMPLING") = sentences::kSubsampling;
+  m.attr("SUBSAMPLING_CHANNELS") = sentences::kSubsamplingChannels;
+  m.attr("SUBSAMPLED_PLANES") = sentences::kSubsampledPlanes;
+  m.attr("PLANE_STACK") = sentences::kPlaneStack;
+  m.attr("PLANES_NEED_SUBSAMPLING") = sentences::kPlanesNeedSubsampling;
+  m.attr("COEFFICIENTS_INT16") = sentences::kCoefficientsInt16;
 }

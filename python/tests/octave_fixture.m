@@ -132,4 +132,18 @@ put(folder, 'unit_single_uint8', uint8(255 * single(u)));
 put(folder, 'uint16_uint8', uint8(double(uint16(0:65535)) / 257));
 % The coefficient plane of the first image's blocks.
 put(folder, 'grey_plane', blockdct_to_plane(blockdct_encode(G, Q3(:, :, 1)), 8 * ceil(size(G) / 8)));
+% The colour image's YCbCr with its chroma subsampled, 4:2:2 and 4:2:0: each plane's stack,
+% the image decoded, and the planes recompressed at quality 40 (one table for all three).
+Q40 = blockdct_table(40);
+for sub = {'4:2:2', '4:2:0'}
+  name = strrep(sub{1}, ':', '');
+  P = blockdct_encode(ycc, Q3, sub{1});
+  E = blockdct_recompress(P, Q3, Q40, size(ycc), sub{1});
+  for p = 1:3
+    put(folder, sprintf('sub%s_plane%d', name, p), P{p});
+    put(folder, sprintf('sub%s_recompressed%d', name, p), E{p});
+  end
+  put(folder, ['sub' name '_decoded'], blockdct_decode(P, Q3, size(ycc), sub{1}));
+end
+put(folder, 'colour_recompressed', blockdct_recompress(blockdct_encode(ycc, Q3), Q3, Q40, size(ycc)));
 rand('state', state);

@@ -214,3 +214,32 @@ def test_a_coefficient_plane_equals_octave(octave_dir):
     c = blockdct.encode(img, blockdct.table(75))
     assert np.array_equal(blockdct.to_plane(c), plane), "to_plane"
     assert np.array_equal(blockdct.from_plane(plane), c), "from_plane"
+
+
+@pytest.mark.parametrize("subsampling", ["4:2:2", "4:2:0"])
+def test_subsampled_encode_decode_and_recompress_equal_octave(octave_dir, subsampling):
+    name = subsampling.replace(":", "")
+    rgb = read(octave_dir, "colour_rgb").astype(np.uint8)
+    ycc = blockdct.rgb_to_ycbcr(rgb)
+    q3 = np.moveaxis(read(octave_dir, "colour_tables"), 2, 0)
+    h, w = rgb.shape[:2]
+    sizes = [(h, w)] + [(-(-h // 2) if subsampling == "4:2:0" else h, -(-w // 2))] * 2
+    planes = blockdct.encode(ycc, q3, subsampling=subsampling)
+    assert len(planes) == 3, f"{subsampling}: {len(planes)} planes"
+    for p, (got, size) in enumerate(zip(planes, sizes), 1):
+        expected = grid(read(octave_dir, f"sub{name}_plane{p}"), size)
+        assert np.array_equal(got, expected), f"{subsampling}: plane {p} differs from Octave's"
+    out = blockdct.decode(planes, q3, rgb.shape, subsampling=subsampling)
+    assert np.array_equal(out, read(octave_dir, f"sub{name}_decoded")), f"{subsampling}: decode differs from Octave's"
+    again = blockdct.recompress(planes, q3, blockdct.table(40), rgb.shape, subsampling=subsampling)
+    for p, (got, size) in enumerate(zip(again, sizes), 1):
+        expected = grid(read(octave_dir, f"sub{name}_recompressed{p}"), size)
+        assert np.array_equal(got, expected), f"{subsampling}: plane {p} recompressed differs from Octave's"
+
+
+def test_recompress_equals_octave(octave_dir):
+    rgb = read(octave_dir, "colour_rgb").astype(np.uint8)
+    ycc = blockdct.rgb_to_ycbcr(rgb)
+    q3 = np.moveaxis(read(octave_dir, "colour_tables"), 2, 0)
+    got = blockdct.recompress(blockdct.encode(ycc, q3), q3, blockdct.table(40), rgb.shape)
+    assert np.array_equal(got, grid(read(octave_dir, "colour_recompressed"), rgb.shape)), "recompress"

@@ -4,6 +4,7 @@
 // C++ interface's results in both block orders, tables in either order and plane by plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,8 @@
 #include "blockdct.h"
 #include "block_transform.h"
 #include "codec.h"
+#include "recompress.h"
+#include "subsample.h"
 
 extern "C" int blockdct_called_from_c(void);
 
@@ -73,12 +76,19 @@ struct Code {
   const char *name;
 };
 const Code kCodes[] = {
-    {BLOCKDCT_ERROR_NULL_POINTER, "NULL_POINTER"}, {BLOCKDCT_ERROR_BAD_LENGTH, "BAD_LENGTH"},
-    {BLOCKDCT_ERROR_SHORT_BUFFER, "SHORT_BUFFER"}, {BLOCKDCT_ERROR_TOO_LARGE, "TOO_LARGE"},
-    {BLOCKDCT_ERROR_OVERLAP, "OVERLAP"},           {BLOCKDCT_ERROR_BAD_ORDER, "BAD_ORDER"},
-    {BLOCKDCT_ERROR_SHORT_TABLE, "SHORT_TABLE"},   {BLOCKDCT_ERROR_TABLE_VALUES, "TABLE_VALUES"},
-    {BLOCKDCT_ERROR_TABLE_COUNT, "TABLE_COUNT"},   {BLOCKDCT_ERROR_BAD_QUALITY, "BAD_QUALITY"},
+    {BLOCKDCT_ERROR_NULL_POINTER, "NULL_POINTER"},
+    {BLOCKDCT_ERROR_BAD_LENGTH, "BAD_LENGTH"},
+    {BLOCKDCT_ERROR_SHORT_BUFFER, "SHORT_BUFFER"},
+    {BLOCKDCT_ERROR_TOO_LARGE, "TOO_LARGE"},
+    {BLOCKDCT_ERROR_OVERLAP, "OVERLAP"},
+    {BLOCKDCT_ERROR_BAD_ORDER, "BAD_ORDER"},
+    {BLOCKDCT_ERROR_SHORT_TABLE, "SHORT_TABLE"},
+    {BLOCKDCT_ERROR_TABLE_VALUES, "TABLE_VALUES"},
+    {BLOCKDCT_ERROR_TABLE_COUNT, "TABLE_COUNT"},
+    {BLOCKDCT_ERROR_BAD_QUALITY, "BAD_QUALITY"},
     {BLOCKDCT_ERROR_BAD_KIND, "BAD_KIND"},
+    {BLOCKDCT_ERROR_BAD_SUBSAMPLING, "BAD_SUBSAMPLING"},
+    {BLOCKDCT_ERROR_SUBSAMPLING_PLANES, "SUBSAMPLING_PLANES"},
 };
 
 TEST(CInterface, EachCodeHasTheSentenceThatMessagesStates) {
@@ -86,7 +96,7 @@ TEST(CInterface, EachCodeHasTheSentenceThatMessagesStates) {
   ASSERT_EQ(stated.size(), std::size(kCodes) + 2) << "every code, success and a value that is no code";
   EXPECT_STREQ(blockdct_error_message(BLOCKDCT_OK), stated.at("Success").c_str());
   for (const Code &c : kCodes) EXPECT_STREQ(blockdct_error_message(c.code), stated.at(c.name).c_str()) << c.name;
-  for (int notACode : {-1, 12, 1000})
+  for (int notACode : {-1, 14, 1000})
     EXPECT_STREQ(blockdct_error_message(static_cast<blockdct_error>(notACode)), stated.at("NoCode").c_str())
         << notACode;
 }
@@ -172,6 +182,46 @@ blockdct_stack_layout withStack(blockdct_stack_layout l, const std::function<voi
   edit(l);
   return l;
 }
+
+// The three planes' stacks of the 16 x 16 x 3 image at 4:2:0, row-major, in b.coef: Y's 4
+// blocks, then Cb's and Cr's one each.
+struct Planes {
+  std::int16_t *coef[3];
+  std::size_t length[3];
+  blockdct_stack_layout stacks[3];
+};
+Planes planes420(Buffers &b) {
+  const blockdct_stack_layout y = stackLayout(16, 16, 1, BLOCKDCT_ROW_MAJOR),
+                              c = stackLayout(8, 8, 1, BLOCKDCT_ROW_MAJOR);
+  return {{b.coef.data(), b.coef.data() + 256, b.coef.data() + 320}, {256, 64, 64}, {y, c, c}};
+}
+Planes withPlanes(Planes p, const std::function<void(Planes &)> &edit) {
+  edit(p);
+  return p;
+}
+
+blockdct_error encode420(Buffers &b, const Planes &p, const blockdct_image_layout &image = kImage,
+                         blockdct_subsampling s = BLOCKDCT_420, std::size_t tables = 1) {
+  return blockdct_encode_subsampled(p.coef, p.length, p.stacks, b.image.data(), b.image.size(), &image, s,
+                                    b.tables.data(), tables, BLOCKDCT_ROW_MAJOR);
+}
+blockdct_error decode420(Buffers &b, const Planes &p, const blockdct_image_layout &image = kImage,
+                         blockdct_subsampling s = BLOCKDCT_420, std::size_t tables = 1) {
+  const std::int16_t *coef[3] = {p.coef[0], p.coef[1], p.coef[2]};
+  return blockdct_decode_subsampled(b.image.data(), b.image.size(), &image, coef, p.length, p.stacks, s,
+                                    b.tables.data(), tables, BLOCKDCT_ROW_MAJOR);
+}
+
+// Recompression of the stack of a 16 x 8 x 3 image, 6 blocks: b.coef's first 384 values
+// into its last 384.
+const blockdct_stack_layout kStack3 = stackLayout(16, 8, 3, BLOCKDCT_ROW_MAJOR);
+blockdct_error recompress(Buffers &b, std::int16_t *out, std::size_t count1 = 1, std::size_t count2 = 3,
+                          const double *tables2 = nullptr, std::size_t height = 16) {
+  return blockdct_recompress(out, 384, &kStack3, b.coef.data(), 384, &kStack3, height, 8, 3, b.tables.data(), count1,
+                             tables2 ? tables2 : b.tables.data(), count2, BLOCKDCT_ROW_MAJOR);
+}
+
+const auto kBadSubsampling = static_cast<blockdct_subsampling>(3);
 
 const std::vector<BadCall> &badCalls() {
   static const std::vector<BadCall> calls = {
@@ -430,6 +480,130 @@ const std::vector<BadCall> &badCalls() {
                                     b.coefF64.data(), b.coefF64.size(), &kStack, b.tables.data(), 3,
                                     BLOCKDCT_ROW_MAJOR);
        }},
+      // Subsampled encode and decode.
+      {"encode_subsampled: null planes", BLOCKDCT_ERROR_NULL_POINTER,
+       [](Buffers &b) {
+         const Planes p = planes420(b);
+         return blockdct_encode_subsampled(nullptr, p.length, p.stacks, b.image.data(), b.image.size(), &kImage,
+                                           BLOCKDCT_420, b.tables.data(), 1, BLOCKDCT_ROW_MAJOR);
+       }},
+      {"encode_subsampled: a null Cr of 64", BLOCKDCT_ERROR_NULL_POINTER,
+       [](Buffers &b) { return encode420(b, withPlanes(planes420(b), [](Planes &p) { p.coef[2] = nullptr; })); }},
+      {"encode_subsampled: bad table order", BLOCKDCT_ERROR_BAD_ORDER,
+       [](Buffers &b) {
+         const Planes p = planes420(b);
+         return blockdct_encode_subsampled(p.coef, p.length, p.stacks, b.image.data(), b.image.size(), &kImage,
+                                           BLOCKDCT_420, b.tables.data(), 1, kBad);
+       }},
+      {"encode_subsampled: subsampling 3", BLOCKDCT_ERROR_BAD_SUBSAMPLING,
+       [](Buffers &b) { return encode420(b, planes420(b), kImage, kBadSubsampling); }},
+      {"encode_subsampled: an image of 2 channels", BLOCKDCT_ERROR_SUBSAMPLING_PLANES,
+       [](Buffers &b) {
+         return encode420(b, planes420(b), withImage(kImage, [](blockdct_image_layout &l) { l.channels = 2; }));
+       }},
+      {"encode_subsampled: 4:4:4 of 1 channel", BLOCKDCT_ERROR_SUBSAMPLING_PLANES,
+       [](Buffers &b) {
+         return encode420(b, planes420(b), imageLayout(16, 16, 1, BLOCKDCT_ROW_MAJOR), BLOCKDCT_444);
+       }},
+      {"encode_subsampled: 2 tables", BLOCKDCT_ERROR_TABLE_COUNT,
+       [](Buffers &b) { return encode420(b, planes420(b), kImage, BLOCKDCT_420, 2); }},
+      {"encode_subsampled: a table entry of 0 in the third table", BLOCKDCT_ERROR_TABLE_VALUES,
+       [](Buffers &b) {
+         b.tables[128 + 5] = 0;
+         return encode420(b, planes420(b), kImage, BLOCKDCT_420, 3);
+       }},
+      {"encode_subsampled: 2^62 rows", BLOCKDCT_ERROR_TOO_LARGE,
+       [](Buffers &b) {
+         return encode420(b, planes420(b),
+                          withImage(kImage, [](blockdct_image_layout &l) { l.height = SIZE_MAX / 4; }));
+       }},
+      {"encode_subsampled: a Cb stack whose steps leave a step", BLOCKDCT_ERROR_TOO_LARGE,
+       [](Buffers &b) {
+         return encode420(b, withPlanes(planes420(b), [](Planes &p) { p.stacks[1].row_step = PTRDIFF_MAX / 4; }));
+       }},
+      {"encode_subsampled: Cb of 63", BLOCKDCT_ERROR_SHORT_BUFFER,
+       [](Buffers &b) { return encode420(b, withPlanes(planes420(b), [](Planes &p) { p.length[1] = 63; })); }},
+      {"encode_subsampled: Y's stack at 4:2:2 is Cb's at 4:2:0, too small", BLOCKDCT_ERROR_SHORT_BUFFER,
+       [](Buffers &b) { return encode420(b, planes420(b), kImage, BLOCKDCT_422); }},
+      {"encode_subsampled: Cr is Cb", BLOCKDCT_ERROR_OVERLAP,
+       [](Buffers &b) { return encode420(b, withPlanes(planes420(b), [](Planes &p) { p.coef[2] = p.coef[1]; })); }},
+      {"encode_subsampled: Y over the image", BLOCKDCT_ERROR_OVERLAP,
+       [](Buffers &b) {
+         return encode420(b, withPlanes(planes420(b), [&b](Planes &p) {
+                            p.coef[0] = reinterpret_cast<std::int16_t *>(b.image.data() + 2);
+                          }));
+       }},
+      {"decode_subsampled: null layout", BLOCKDCT_ERROR_NULL_POINTER,
+       [](Buffers &b) {
+         const Planes p = planes420(b);
+         const std::int16_t *coef[3] = {p.coef[0], p.coef[1], p.coef[2]};
+         return blockdct_decode_subsampled(b.image.data(), b.image.size(), nullptr, coef, p.length, p.stacks,
+                                           BLOCKDCT_420, b.tables.data(), 1, BLOCKDCT_ROW_MAJOR);
+       }},
+      {"decode_subsampled: subsampling -1", BLOCKDCT_ERROR_BAD_SUBSAMPLING,
+       [](Buffers &b) { return decode420(b, planes420(b), kImage, static_cast<blockdct_subsampling>(-1)); }},
+      {"decode_subsampled: an image of 4 channels", BLOCKDCT_ERROR_SUBSAMPLING_PLANES,
+       [](Buffers &b) { return decode420(b, planes420(b), imageLayout(8, 8, 4, BLOCKDCT_ROW_MAJOR)); }},
+      {"decode_subsampled: image of 767 samples", BLOCKDCT_ERROR_SHORT_BUFFER,
+       [](Buffers &b) {
+         const Planes p = planes420(b);
+         const std::int16_t *coef[3] = {p.coef[0], p.coef[1], p.coef[2]};
+         return blockdct_decode_subsampled(b.image.data(), 767, &kImage, coef, p.length, p.stacks, BLOCKDCT_420,
+                                           b.tables.data(), 1, BLOCKDCT_ROW_MAJOR);
+       }},
+      {"decode_subsampled: image over Cr", BLOCKDCT_ERROR_OVERLAP,
+       [](Buffers &b) {
+         const Planes p = planes420(b);
+         const std::int16_t *coef[3] = {p.coef[0], p.coef[1], p.coef[2]};
+         return blockdct_decode_subsampled(reinterpret_cast<std::uint8_t *>(b.coef.data()), 768, &kImage, coef,
+                                           p.length, p.stacks, BLOCKDCT_420, b.tables.data(), 1, BLOCKDCT_ROW_MAJOR);
+       }},
+      {"decode_subsampled: image over the tables", BLOCKDCT_ERROR_OVERLAP,
+       [](Buffers &b) {
+         const Planes p = planes420(b);
+         const std::int16_t *coef[3] = {p.coef[0], p.coef[1], p.coef[2]};
+         return blockdct_decode_subsampled(reinterpret_cast<std::uint8_t *>(b.tables.data()), 768, &kImage, coef,
+                                           p.length, p.stacks, BLOCKDCT_420, b.tables.data(), 3, BLOCKDCT_ROW_MAJOR);
+       }},
+      {"plane_size: plane 3", BLOCKDCT_ERROR_SUBSAMPLING_PLANES,
+       [](Buffers &) { return blockdct_plane_size(16, 16, BLOCKDCT_420, 3, nullptr, nullptr); }},
+      {"plane_size: subsampling 3", BLOCKDCT_ERROR_BAD_SUBSAMPLING,
+       [](Buffers &) { return blockdct_plane_size(16, 16, kBadSubsampling, 1, nullptr, nullptr); }},
+      // Recompression.
+      {"recompress: null out", BLOCKDCT_ERROR_NULL_POINTER, [](Buffers &b) { return recompress(b, nullptr); }},
+      {"recompress: null stack", BLOCKDCT_ERROR_NULL_POINTER,
+       [](Buffers &b) {
+         return blockdct_recompress(b.coef.data() + 384, 384, &kStack3, b.coef.data(), 384, nullptr, 16, 8, 3,
+                                    b.tables.data(), 1, b.tables.data(), 1, BLOCKDCT_ROW_MAJOR);
+       }},
+      {"recompress: bad table order", BLOCKDCT_ERROR_BAD_ORDER,
+       [](Buffers &b) {
+         return blockdct_recompress(b.coef.data() + 384, 384, &kStack3, b.coef.data(), 384, &kStack3, 16, 8, 3,
+                                    b.tables.data(), 1, b.tables.data(), 1, kBad);
+       }},
+      {"recompress: 2 second tables for 3 channels", BLOCKDCT_ERROR_TABLE_COUNT,
+       [](Buffers &b) { return recompress(b, b.coef.data() + 384, 1, 2); }},
+      {"recompress: a fractional entry in the second tables", BLOCKDCT_ERROR_TABLE_VALUES,
+       [](Buffers &b) {
+         std::fill(b.out.begin() + 64, b.out.end(), 3.0);
+         b.out[64 + 130] = 2.5;
+         return recompress(b, b.coef.data() + 384, 1, 3, b.out.data() + 64);
+       }},
+      {"recompress: 2^62 rows", BLOCKDCT_ERROR_TOO_LARGE,
+       [](Buffers &b) { return recompress(b, b.coef.data() + 384, 1, 1, nullptr, SIZE_MAX / 4); }},
+      {"recompress: out of 383", BLOCKDCT_ERROR_SHORT_BUFFER,
+       [](Buffers &b) {
+         return blockdct_recompress(b.coef.data() + 384, 383, &kStack3, b.coef.data(), 384, &kStack3, 16, 8, 3,
+                                    b.tables.data(), 1, b.tables.data(), 1, BLOCKDCT_ROW_MAJOR);
+       }},
+      {"recompress: out over in", BLOCKDCT_ERROR_OVERLAP,
+       [](Buffers &b) { return recompress(b, b.coef.data() + 383); }},
+      {"recompress: out over the second tables", BLOCKDCT_ERROR_OVERLAP,
+       [](Buffers &b) {
+         std::fill(b.out.begin() + 8, b.out.begin() + 72, 3.0);
+         return blockdct_recompress(reinterpret_cast<std::int16_t *>(b.out.data()), 384, &kStack3, b.coef.data(), 384,
+                                    &kStack3, 16, 8, 3, b.tables.data(), 1, b.out.data() + 8, 1, BLOCKDCT_ROW_MAJOR);
+       }},
       // The tables of Annex K.
       {"table: null out", BLOCKDCT_ERROR_NULL_POINTER,
        [](Buffers &) { return blockdct_table(nullptr, 64, 50, BLOCKDCT_LUMA, BLOCKDCT_ROW_MAJOR); }},
@@ -592,6 +766,136 @@ TEST(CInterface, CodecCallsGiveTheLibrarysResults) {
               BLOCKDCT_OK)
         << what;
     EXPECT_EQ(fromFlipped, expected) << what << ", rows reversed";
+  }
+}
+
+// The subsampled calls give the C++ interface's results in both orders, one table or three
+// in either order; an image of no rows writes nothing.
+TEST(CInterface, SubsampledCallsGiveTheLibrarysResults) {
+  std::mt19937 random(420);
+  struct Case {
+    std::size_t h, w, tables;
+    blockdct_subsampling s;
+    blockdct_order layout, tablesOrder;
+  };
+  const Case cases[] = {
+      {13, 21, 3, BLOCKDCT_420, BLOCKDCT_ROW_MAJOR, BLOCKDCT_ROW_MAJOR},
+      {13, 21, 1, BLOCKDCT_422, BLOCKDCT_COLUMN_MAJOR, BLOCKDCT_ROW_MAJOR},
+      {17, 16, 3, BLOCKDCT_420, BLOCKDCT_COLUMN_MAJOR, BLOCKDCT_COLUMN_MAJOR},
+      {1, 1, 1, BLOCKDCT_420, BLOCKDCT_ROW_MAJOR, BLOCKDCT_COLUMN_MAJOR},
+      {9, 30, 3, BLOCKDCT_444, BLOCKDCT_ROW_MAJOR, BLOCKDCT_ROW_MAJOR},
+  };
+  for (const Case &k : cases) {
+    const std::string what = std::to_string(k.h) + "x" + std::to_string(k.w) + ", subsampling " + std::to_string(k.s) +
+                             ", " + std::to_string(k.tables) + " tables, layout " + std::to_string(k.layout) +
+                             ", tables in order " + std::to_string(k.tablesOrder);
+    blockdct_image_layout image{};
+    std::size_t samples = 0;
+    ASSERT_EQ(blockdct_image_layout_of(k.h, k.w, 3, k.layout, &image, &samples), BLOCKDCT_OK);
+    std::vector<std::uint8_t> pixels(samples);
+    for (auto &p : pixels) p = static_cast<std::uint8_t>(random());
+    std::vector<double> tables(64 * k.tables);
+    for (auto &t : tables) t = static_cast<double>(1 + random() % 40);
+    const std::vector<double> blockOrder = k.tablesOrder == BLOCKDCT_ROW_MAJOR ? transposedTables(tables) : tables;
+
+    std::vector<std::int16_t> coef[3], expected[3];
+    blockdct_stack_layout stacks[3];
+    blockdct::StackLayout cppStacks[3];
+    std::size_t lengths[3];
+    std::int16_t *out[3], *want[3];
+    for (std::size_t p = 0; p < 3; ++p) {
+      std::size_t ph = 0, pw = 0;
+      ASSERT_EQ(blockdct_plane_size(k.h, k.w, k.s, p, &ph, &pw), BLOCKDCT_OK);
+      const blockdct::PlaneSize size = blockdct::subsampledPlane(k.h, k.w, static_cast<blockdct::Subsampling>(k.s), p);
+      EXPECT_TRUE(ph == size.height && pw == size.width) << what << ", plane " << p;
+      ASSERT_EQ(blockdct_stack_layout_of(ph, pw, 1, k.layout, &stacks[p], &lengths[p]), BLOCKDCT_OK);
+      cppStacks[p] = {stacks[p].block_row_step, stacks[p].block_col_step, stacks[p].channel_step, stacks[p].row_step,
+                      stacks[p].col_step};
+      coef[p].assign(lengths[p], kCoefCanary);
+      expected[p].assign(lengths[p], 0);
+      out[p] = coef[p].data();
+      want[p] = expected[p].data();
+    }
+    const blockdct::ImageLayout cppImage = {image.height,   image.width,    image.channels,
+                                            image.row_step, image.col_step, image.channel_step};
+    const auto s = static_cast<blockdct::Subsampling>(k.s);
+    blockdct::encodeSubsampled(want, cppStacks, pixels.data(), cppImage, s, blockOrder.data(), k.tables);
+    ASSERT_EQ(blockdct_encode_subsampled(out, lengths, stacks, pixels.data(), pixels.size(), &image, k.s,
+                                         tables.data(), k.tables, k.tablesOrder),
+              BLOCKDCT_OK)
+        << what;
+    for (std::size_t p = 0; p < 3; ++p) EXPECT_EQ(coef[p], expected[p]) << what << ", plane " << p;
+
+    std::vector<std::uint8_t> back(samples, kSampleCanary), wantBack(samples);
+    const std::int16_t *in[3] = {want[0], want[1], want[2]};
+    blockdct::decodeSubsampled(wantBack.data(), cppImage, in, cppStacks, s, blockOrder.data(), k.tables);
+    ASSERT_EQ(blockdct_decode_subsampled(back.data(), back.size(), &image, in, lengths, stacks, k.s, tables.data(),
+                                         k.tables, k.tablesOrder),
+              BLOCKDCT_OK)
+        << what;
+    EXPECT_EQ(back, wantBack) << what;
+  }
+  Buffers b;
+  const Buffers before = b;
+  const blockdct_image_layout none = imageLayout(0, 16, 3, BLOCKDCT_ROW_MAJOR);
+  std::int16_t *nothing[3] = {nullptr, nullptr, nullptr};
+  const std::int16_t *nothingIn[3] = {nullptr, nullptr, nullptr};
+  const std::size_t zero[3] = {0, 0, 0};
+  const blockdct_stack_layout stacks[3] = {kStack, kStack, kStack};
+  EXPECT_EQ(blockdct_encode_subsampled(nothing, zero, stacks, nullptr, 0, &none, BLOCKDCT_420, b.tables.data(), 1,
+                                       BLOCKDCT_ROW_MAJOR),
+            BLOCKDCT_OK);
+  EXPECT_EQ(blockdct_decode_subsampled(nullptr, 0, &none, nothingIn, zero, stacks, BLOCKDCT_422, b.tables.data(), 3,
+                                       BLOCKDCT_ROW_MAJOR),
+            BLOCKDCT_OK);
+  EXPECT_EQ(blockdct_recompress(nullptr, 0, &kStack, nullptr, 0, &kStack, 0, 16, 3, b.tables.data(), 1,
+                                b.tables.data(), 1, BLOCKDCT_ROW_MAJOR),
+            BLOCKDCT_OK);
+  EXPECT_TRUE(b.untouched(before));
+}
+
+// Recompression equals blockdct_decode then blockdct_encode, in both orders, with any
+// table counts, and for a stack of the caller's own (planes a block apart beyond need).
+TEST(CInterface, RecompressIsDecodeThenEncode) {
+  std::mt19937 random(1180);
+  struct Case {
+    std::size_t h, w, c, count1, count2;
+    blockdct_order layout, tablesOrder;
+  };
+  const Case cases[] = {
+      {13, 21, 3, 3, 1, BLOCKDCT_ROW_MAJOR, BLOCKDCT_ROW_MAJOR},
+      {9, 8, 2, 1, 2, BLOCKDCT_COLUMN_MAJOR, BLOCKDCT_ROW_MAJOR},
+      {16, 5, 1, 1, 1, BLOCKDCT_ROW_MAJOR, BLOCKDCT_COLUMN_MAJOR},
+      {1, 1, 4, 4, 4, BLOCKDCT_COLUMN_MAJOR, BLOCKDCT_COLUMN_MAJOR},
+  };
+  for (const Case &k : cases) {
+    const std::string what = std::to_string(k.h) + "x" + std::to_string(k.w) + "x" + std::to_string(k.c) + ", " +
+                             std::to_string(k.count1) + " then " + std::to_string(k.count2) + " tables, layout " +
+                             std::to_string(k.layout) + ", tables in order " + std::to_string(k.tablesOrder);
+    blockdct_image_layout image{};
+    blockdct_stack_layout stack{};
+    std::size_t samples = 0, values = 0;
+    ASSERT_EQ(blockdct_image_layout_of(k.h, k.w, k.c, k.layout, &image, &samples), BLOCKDCT_OK);
+    ASSERT_EQ(blockdct_stack_layout_of(k.h, k.w, k.c, k.layout, &stack, &values), BLOCKDCT_OK);
+    std::vector<double> t1(64 * k.count1), t2(64 * k.count2);
+    for (auto &t : t1) t = static_cast<double>(1 + random() % 30);
+    for (auto &t : t2) t = static_cast<double>(1 + random() % 60);
+    std::vector<std::int16_t> in(values);
+    for (auto &v : in) v = static_cast<std::int16_t>(static_cast<int>(random() % 201) - 100);
+
+    std::vector<std::uint8_t> pixels(samples);
+    std::vector<std::int16_t> want(values, kCoefCanary), got(values, kCoefCanary);
+    ASSERT_EQ(
+        blockdct_decode(pixels.data(), samples, &image, in.data(), values, &stack, t1.data(), k.count1, k.tablesOrder),
+        BLOCKDCT_OK);
+    ASSERT_EQ(blockdct_encode(want.data(), values, &stack, pixels.data(), samples, &image, t2.data(), k.count2,
+                              k.tablesOrder),
+              BLOCKDCT_OK);
+    ASSERT_EQ(blockdct_recompress(got.data(), values, &stack, in.data(), values, &stack, k.h, k.w, k.c, t1.data(),
+                                  k.count1, t2.data(), k.count2, k.tablesOrder),
+              BLOCKDCT_OK)
+        << what;
+    EXPECT_EQ(got, want) << what;
   }
 }
 

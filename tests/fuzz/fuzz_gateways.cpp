@@ -232,6 +232,7 @@ struct Expectation {
   std::size_t tableCount = 0;
   bool unheld = false;      // the call reads an input that the stand-in holds only in part
   bool unmodelled = false;  // a plug-in with no model here beyond its contract's counts
+  bool optional = false;    // a call with an optional last input: any outputs, or one refusal
 };
 
 Expectation refused(const std::string &sentence) {
@@ -379,6 +380,7 @@ std::vector<unsigned char> decoded(const std::vector<Arg> &args, const Expectati
 }
 
 Expectation decodeModel(const std::vector<Arg> &args) {
+  if (args[0].params.classId == mxCELL_CLASS) return refused(kCellNeedsSubsampling);
   if (!realNumeric(args[0])) return refused(kNotRealNumeric);
   Expectation e;
   if (const char *r = readTables(args[1], &e)) return refused(r);
@@ -427,6 +429,13 @@ Expectation decodeModel(const std::vector<Arg> &args) {
 Expectation model(const std::string &name, int nlhs, const std::vector<Arg> &args) {
   const contracts::Plugin *p = contracts::pluginNamed(name);
   check(p != nullptr, [&] { return name + " has no contract in plugins/contracts.def"; });
+  // An optional last input of text (the codec's subsampling) is modelled only by its contract's cases.
+  if (static_cast<int>(args.size()) == p->inputs + 1 && contracts::hasOptional(name) &&
+      args.back().params.classId == mxCHAR_CLASS) {
+    Expectation e;
+    e.unmodelled = e.optional = true;
+    return e;
+  }
   if (static_cast<int>(args.size()) != p->inputs) return refused(contracts::sentenceOf(p->countRefusal));
   if (nlhs != p->outputs) return refused(kOneOutput);
   if (name == "DCT" || name == "IDCT") return transformModel(name == "DCT", args);
@@ -506,7 +515,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (const Arg &a : args) prhs.push_back(a.array);
   mxArray *plhs[4] = {};
   plugin.entry(nlhs, plhs, nrhs, prhs.data());
-  for (int i = 1; i < 4; ++i)
+  for (int i = e.optional ? 2 : 1; i < 4; ++i)
     check(plhs[i] == nullptr, [i] { return "output slot " + std::to_string(i) + " was filled"; });
 
   const std::vector<std::string> &reports = standin::reports();
@@ -518,8 +527,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                standin::identifiers() == std::vector<std::string>{contracts::identifierOf(plugin.name, sentence)} &&
                !contracts::identifierOf(plugin.name, sentence).empty()),
           [&] { return "expected one refusal of plugin_refusals.def's or a result, got " + gotReports(); });
-    check(reports.empty() ? standin::createdCount() == 1 && plhs[0] != nullptr
-                          : standin::createdCount() == 0 && plhs[0] == nullptr,
+    check(e.optional || (reports.empty() ? standin::createdCount() == 1 && plhs[0] != nullptr
+                                         : standin::createdCount() == 0 && plhs[0] == nullptr),
           [] { return "the call created " + std::to_string(standin::createdCount()) + " arrays"; });
     return 0;
   }

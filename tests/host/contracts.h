@@ -49,21 +49,50 @@ struct Check {
   const char *refusal;
 };
 
+// The valid call with one input more, `value` (a plug-in's optional last input): its
+// refusal, or "-" for a result.
+struct Optional {
+  const char *plugin;
+  const char *value;
+  const char *refusal;
+};
+
 #define BLOCKDCT_PLUGIN(name, inputs, outputs, count, python, call) {#name, inputs, outputs, #count, #python, call},
 #define BLOCKDCT_CHECK(plugin, input, value, refusal)
+#define BLOCKDCT_OPTIONAL(plugin, value, refusal)
 inline const Plugin kPlugins[] = {
 #include "contracts.def"
 };
 #undef BLOCKDCT_PLUGIN
 #undef BLOCKDCT_CHECK
+#undef BLOCKDCT_OPTIONAL
 
 #define BLOCKDCT_PLUGIN(name, inputs, outputs, count, python, call)
 #define BLOCKDCT_CHECK(plugin, input, value, refusal) {#plugin, input, value, #refusal},
+#define BLOCKDCT_OPTIONAL(plugin, value, refusal)
 inline const Check kChecks[] = {
 #include "contracts.def"
 };
 #undef BLOCKDCT_PLUGIN
 #undef BLOCKDCT_CHECK
+#undef BLOCKDCT_OPTIONAL
+
+#define BLOCKDCT_PLUGIN(name, inputs, outputs, count, python, call)
+#define BLOCKDCT_CHECK(plugin, input, value, refusal)
+#define BLOCKDCT_OPTIONAL(plugin, value, refusal) {#plugin, value, #refusal},
+inline const Optional kOptionals[] = {
+#include "contracts.def"
+};
+#undef BLOCKDCT_PLUGIN
+#undef BLOCKDCT_CHECK
+#undef BLOCKDCT_OPTIONAL
+
+// Whether the plug-in takes an optional last input (a BLOCKDCT_OPTIONAL line names it).
+inline bool hasOptional(const std::string &plugin) {
+  for (const Optional &o : kOptionals)
+    if (plugin == o.plugin) return true;
+  return false;
+}
 
 inline const Plugin *pluginNamed(const std::string &name) {
   for (const Plugin &p : kPlugins)

@@ -86,6 +86,35 @@ TEST_F(GatewayTest, EveryCheckOfTheContractsGetsItsRefusal) {
   }
 }
 
+// The valid call with the optional last input of each BLOCKDCT_OPTIONAL line: its refusal,
+// or one result.
+TEST_F(GatewayTest, EveryOptionalInputOfTheContractsGetsItsRefusalOrAResult) {
+  for (const contracts::Optional &o : contracts::kOptionals) {
+    const std::string what = std::string(o.plugin) + " with the last input " + o.value;
+    const contracts::Plugin *p = contracts::pluginNamed(o.plugin);
+    EXPECT_NE(p, nullptr) << what << ": no contract";
+    std::vector<const mxArray *> args;
+    if (!p || !makeCall(*p, &args)) continue;
+    contracts::Value extra;
+    std::string error;
+    EXPECT_TRUE(contracts::parseValue(o.value, &extra, &error)) << what << ": " << error;
+    if (!error.empty()) continue;
+    args.push_back(contracts::makeValue(extra));
+    const mxArray *out = call(o.plugin, p->outputs, args);
+    if (std::string(o.refusal) == "-") {
+      EXPECT_NE(out, nullptr) << what;
+      EXPECT_TRUE(standin::reports().empty()) << what << ": " << ::testing::PrintToString(standin::reports());
+    } else {
+      const std::string sentence = contracts::sentenceOf(o.refusal);
+      EXPECT_FALSE(sentence.empty()) << what << ": no refusal " << o.refusal;
+      EXPECT_EQ(out, nullptr) << what;
+      EXPECT_EQ(standin::createdCount(), 0) << what;
+      expectRefused(o.plugin, sentence.c_str(), what + ", refused as " + o.refusal);
+    }
+    standin::reset();
+  }
+}
+
 // A host that hands back an array other than the one asked for: the valid call of every
 // plug-in refuses it. (An 8x8 array for a stack is the transforms' case: not every valid
 // call asks for a stack.)

@@ -81,6 +81,14 @@ double *mxGetDoubles(const mxArray *a);
 void *mxGetData(const mxArray *a);
 mxLogical *mxGetLogicals(const mxArray *a);
 
+// Cells hold arrays that the cell owns; an element never set is null, as in the hosts.
+mxArray *mxCreateCellMatrix(mwSize m, mwSize n);
+mxArray *mxGetCell(const mxArray *a, mwSize index);
+void mxSetCell(mxArray *a, mwSize index, mxArray *value);
+// A char array's text into buf (at most length - 1 characters and a terminating zero): 0,
+// or 1 when the array is not char or its text does not fit.
+int mxGetString(const mxArray *a, char *buf, mwSize length);
+
 void mexErrMsgTxt(const char *message);
 // The message is `format` with its arguments, as printf writes them.
 void mexErrMsgIdAndTxt(const char *identifier, const char *format, ...);

@@ -1,5 +1,6 @@
 #include "standin_host.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +16,8 @@ struct mxArray {
   std::size_t elements;
   // Held as doubles so that every class's data is suitably aligned.
   std::unique_ptr<double[]> data;
-  std::size_t held = 0;  // elements that data holds
+  std::size_t held = 0;          // elements that data holds
+  std::vector<mxArray *> cells;  // a cell's elements, arrays of the host, or null
 };
 
 namespace standin {
@@ -63,6 +65,7 @@ mxArray *newArray(const ArrayParams &params, bool input) {
     elements = overflows ? std::numeric_limits<std::size_t>::max() : elements * d;
   }
   a->elements = elements;
+  if (params.classId == mxCELL_CLASS && elements <= (std::size_t{1} << 20)) a->cells.assign(elements, nullptr);
   const std::size_t size = elementSize(params.classId);
   if (size != 0) {
     const bool fits = !overflows && elements <= maxBytes / size;
@@ -198,6 +201,38 @@ double *mxGetPr(const mxArray *a) { return a->data.get(); }
 double *mxGetDoubles(const mxArray *a) { return a->data.get(); }
 void *mxGetData(const mxArray *a) { return a->data.get(); }
 mxLogical *mxGetLogicals(const mxArray *a) { return reinterpret_cast<mxLogical *>(a->data.get()); }
+
+mxArray *mxCreateCellMatrix(mwSize m, mwSize n) {
+  mxArray *a = standin::newArray(ArrayParams{mxCELL_CLASS, {m, n}, false, false}, false);
+  ++standin::host().created;
+  return a;
+}
+
+mxArray *mxGetCell(const mxArray *a, mwSize index) {
+  const auto i = static_cast<std::size_t>(index);
+  return a->classId == mxCELL_CLASS && i < a->cells.size() ? a->cells[i] : nullptr;
+}
+
+void mxSetCell(mxArray *a, mwSize index, mxArray *value) {
+  const auto i = static_cast<std::size_t>(index);
+  if (a->classId == mxCELL_CLASS && i < a->cells.size()) a->cells[i] = value;
+}
+
+int mxGetString(const mxArray *a, char *buf, mwSize length) {
+  const auto n = static_cast<std::size_t>(length);
+  if (n == 0) return 1;
+  buf[0] = '\0';
+  if (a->classId != mxCHAR_CLASS) return 1;
+  const std::size_t count = std::min(a->held, n - 1);
+  const unsigned char *bytes = reinterpret_cast<const unsigned char *>(a->data.get());
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint16_t c = 0;
+    std::memcpy(&c, bytes + 2 * i, 2);
+    buf[i] = static_cast<char>(c);
+  }
+  buf[count] = '\0';
+  return a->held < n ? 0 : 1;
+}
 
 void mexErrMsgTxt(const char *message) { mexErrMsgIdAndTxt("", "%s", message); }
 

@@ -87,8 +87,8 @@ badSize = 'Image size must be [H W] or [H W C], in whole numbers.';
 tableCount = 'Quantisation tables must be one 8 by 8 table, or 8 by 8 by C: one for each of the image''s C channels.';
 refusals = {
   % call, number of outputs, sentence
-  @() blockdct_encode(img),                      1, 'blockdct_encode: Two input arguments allowed.'
-  @() blockdct_encode(img, luma, 1),             1, 'blockdct_encode: Two input arguments allowed.'
+  @() blockdct_encode(img),                      1, 'blockdct_encode: Two input arguments allowed, or three with the subsampling ''4:4:4'', ''4:2:2'' or ''4:2:0''.'
+  @() blockdct_encode(img, luma, 1),             1, 'blockdct_encode: Two input arguments allowed, or three with the subsampling ''4:4:4'', ''4:2:2'' or ''4:2:0''.'
   @() blockdct_encode(img, luma),                0, 'blockdct_encode: Only one output argument allowed.'
   @() blockdct_encode(img, luma),                2, 'blockdct_encode: Only one output argument allowed.'
   @() blockdct_encode(double(img), luma),        1, ['blockdct_encode: ' notUint8]
@@ -113,12 +113,13 @@ refusals = {
   @() blockdct_encode(img, tooBig),              1, 'blockdct_encode: Quantisation table entries must be whole numbers from 1 to 65535.'
   @() blockdct_encode(img, withNaN),             1, 'blockdct_encode: Quantisation table entries must be whole numbers from 1 to 65535.'
   @() blockdct_encode(img, negative),            1, 'blockdct_encode: Quantisation table entries must be whole numbers from 1 to 65535.'
-  @() blockdct_decode(C, luma),                  1, 'blockdct_decode: Three input arguments allowed.'
-  @() blockdct_decode(C, luma, [16 16], 1),      1, 'blockdct_decode: Three input arguments allowed.'
+  @() blockdct_decode(C, luma),                  1, 'blockdct_decode: Three input arguments allowed, or four with the subsampling ''4:4:4'', ''4:2:2'' or ''4:2:0''.'
+  @() blockdct_decode(C, luma, [16 16], 1),      1, 'blockdct_decode: Three input arguments allowed, or four with the subsampling ''4:4:4'', ''4:2:2'' or ''4:2:0''.'
   @() blockdct_decode(C, luma, [16 16]),         0, 'blockdct_decode: Only one output argument allowed.'
   @() blockdct_decode(C, luma, [16 16]),         2, 'blockdct_decode: Only one output argument allowed.'
   @() blockdct_decode(complex(double(C), 1), luma, [16 16]), 1, 'blockdct_decode: Input argument must be a real, full numeric array.'
-  @() blockdct_decode({C}, luma, [16 16]),       1, 'blockdct_decode: Input argument must be a real, full numeric array.'
+  @() blockdct_decode({C}, luma, [16 16]),       1, 'blockdct_decode: A cell of coefficient planes needs its subsampling, ''4:2:2'' or ''4:2:0'', as the last input.'
+  @() blockdct_decode(struct('c', C), luma, [16 16]), 1, 'blockdct_decode: Input argument must be a real, full numeric array.'
   @() blockdct_decode(C, complex(luma, 1), [16 16]), 1, 'blockdct_decode: Input argument must be a real, full numeric array.'
   @() blockdct_decode(C, ones(1, 64), [16 16]),  1, 'blockdct_decode: Quantisation table must be an 8 by 8 array.'
   @() blockdct_decode(C, bad, [16 16]),          1, 'blockdct_decode: Quantisation table entries must be whole numbers from 1 to 65535.'

@@ -109,12 +109,42 @@ unwind_protect
   check(isempty(strfind(text, 'ans')), 'a bare call shows no result');
   cd(here);
 
-  % An RGB image whose sides are not multiples of 8, without pictures.
+  % A colour picture stays in colour: YCbCr through the codec with a luminance and a
+  % chrominance table, 4:4:4 at each quality and 4:2:0 beside it at q = 75, each with the
+  % PSNR over the RGB channels and the share of zero coefficients that it shows.
   state = rand('state');
   rgb = uint8(rand(37, 53, 3) * 255);
-  text = evalc('[r, gray] = blockdct_demo(rgb, '''');');
-  check(!isempty(strfind(text, '37 x 53, 35 blocks')) && numel(r) == 6, 'RGB image of 37 x 53');
-  fusedIsComposed(r, gray, 'the RGB image of 37 x 53');
+  rand('state', state);
+  text = evalc('[r, shown, compared] = blockdct_demo(rgb, out);');
+  check(!isempty(strfind(text, '37 x 53, colour: YCbCr, 35 blocks of each channel')) && numel(r) == 6, ...
+        'an RGB picture of 37 x 53 goes through in colour');
+  check(isequal(shown, rgb), 'the demo returns the colour picture that went through');
+  ycc = blockdct_rgb2ycbcr(rgb);
+  psnrOf = @(x) 10 * log10(255^2 / mean((double(x(:)) - double(rgb(:))) .^ 2));
+  for k = 1:numel(r)
+    Q = cat(3, blockdct_table(r(k).quality), blockdct_table(r(k).quality, 'chroma'), blockdct_table(r(k).quality, 'chroma'));
+    C = blockdct_encode(ycc, Q);
+    back = blockdct_ycbcr2rgb(blockdct_decode(C, Q, size(ycc)));
+    check(abs(r(k).psnr - psnrOf(back)) < 1e-9 && r(k).zeros == mean(C(:) == 0), ...
+          sprintf('colour, q = %d: the PSNR and the zeros of the codec''s round trip', r(k).quality));
+  end
+  Q = cat(3, blockdct_table(75), blockdct_table(75, 'chroma'), blockdct_table(75, 'chroma'));
+  [P, sizes] = blockdct_encode(ycc, Q, '4:2:0');
+  back = blockdct_ycbcr2rgb(blockdct_decode(P, Q, size(ycc), '4:2:0'));
+  zeros420 = sum(cellfun(@(c) sum(c(:) == 0), P)) / sum(cellfun(@numel, P));
+  check(compared.quality == 75 && abs(compared.psnr(2) - psnrOf(back)) < 1e-9 && compared.zeros(2) == zeros420 ...
+        && compared.psnr(1) == r(4).psnr && isequal(compared.sizes, [37 53; 19 27; 19 27]), ...
+        '4:2:0 at q = 75 beside 4:4:4, with its PSNR and zeros');
+  check(!isempty(regexp(text, 'q = 75, 4:2:0: [\d.]+ dB, [\d.]+% zero coefficients of 3776 \(chroma planes 19 x 27\)', 'once')), ...
+        'the demo prints the 4:2:0 comparison');
+  m = imread(out);
+  check(size(m, 3) == 3 && size(m, 1) == 4 * 18 + 3 * (37 + 8) + 37 * 5, ...
+        'the colour mosaic: three rows of tiles and one of regions, enlarged, in colour');
+  check(isequal(m(18 + (1:37), 1:53, :), rgb), 'the colour mosaic''s first tile is the picture');
+  % A picture of three equal channels is grey, and gives the grey demo.
+  text = evalc('[r3, g3] = blockdct_demo(repmat(rgb(:, :, 1), [1 1 3]), '''');');
+  check(ismatrix(g3) && isequal(g3, rgb(:, :, 1)) && !isempty(strfind(text, 'RGB to its luma')), ...
+        'an RGB picture of equal channels is grey');
 unwind_protect_cleanup
   cd(here);
   confirm_recursive_rmdir(false);

@@ -106,6 +106,25 @@ for k = c.checks
   expectRefusal(@() f(args{:}), p.outputs, sprintf('blockdct:%s:%s', k.plugin, R.(k.refusal).mnemonic), ...
                 R.(k.refusal).sentence, sprintf('%s with input %d %s', k.plugin, k.input, k.value));
 end
+% The optional last input: the valid call with one input more gets its refusal, or a result.
+for k = c.optionals
+  p = c.plugins(strcmp({c.plugins.name}, k.plugin));
+  args = [cellfun(@contractValue, p.call, 'UniformOutput', false), {contractValue(k.value)}];
+  f = str2func(k.plugin);
+  what = sprintf('%s with the last input %s', k.plugin, k.value);
+  if strcmp(k.refusal, '-')
+    out = cell(1, p.outputs);
+    try
+      [out{:}] = f(args{:});
+      check(true, [what ': a result']);
+    catch err
+      check(false, sprintf('%s: a result, not "%s"', what, err.message));
+    end
+  else
+    expectRefusal(@() f(args{:}), p.outputs, sprintf('blockdct:%s:%s', k.plugin, R.(k.refusal).mnemonic), ...
+                  R.(k.refusal).sentence, what);
+  end
+end
 
 % Shapes and kinds beyond the contracts' checks.
 for shape = {[8 7], [7 8], [1 64], [64 1], [8 2 4]}

@@ -1,11 +1,12 @@
 % The README's round-trip example runs as it stands, on a picture written for it, its fused
-% form after it gives the same arrays, and so do the Octave page's (docs/octave.md); the
+% form after it gives the same arrays, its colour example subsamples, decodes and
+% recompresses, and so do the Octave page's (docs/octave.md); the
 % page's equivalences with im2col and col2im hold. BLOCKDCT_README names the README.
 readme = getenv('BLOCKDCT_README');
 pages = {readme, fullfile(fileparts(readme), 'docs', 'octave.md')};
 for p = 1:numel(pages)
   text = fileread(pages{p});
-  markers = {'<!-- round-trip example', '<!-- fused round-trip example'};
+  markers = {'<!-- round-trip example', '<!-- fused round-trip example', '<!-- colour example'};
   blocks = cell(size(markers));
   for k = 1:numel(markers)
     marker = strfind(text, markers{k});
@@ -14,7 +15,7 @@ for p = 1:numel(pages)
     block = text(marker + fences(1) - 1:marker + fences(2) - 2);
     blocks{k} = block(find(block == sprintf('\n'), 1) + 1:end);
 end
-[code, fused] = deal(blocks{:});
+[code, fused, colour] = deal(blocks{:});
 
 folder = tempname();
 mkdir(folder);
@@ -40,6 +41,11 @@ unwind_protect
   evalc(fused);
   check(isa(C, 'int16') && isequal(double(C), composed{1}) && isa(out, 'uint8') && isequal(out, composed{2}), ...
         'the fused example gives the composed example''s coefficients and image');
+  evalc(colour);
+  check(iscell(P) && isequal(size(P), [1 3]) && isequal(SIZES, [150 203; 75 102; 75 102]) ...
+        && isequal(size(back), [150 203 3]) && isa(back, 'uint8'), 'the colour example subsamples and decodes');
+  check(isequal(P50, blockdct_encode(blockdct_decode(P, Q, size(ycc), '4:2:0'), blockdct_table(50), '4:2:0')), ...
+        'the colour example''s recompression is the decode then the encode');
 unwind_protect_cleanup
   cd(here);
   confirm_recursive_rmdir(false);

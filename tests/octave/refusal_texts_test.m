@@ -13,7 +13,9 @@ check(numel(c.plugins) > 0, 'the contracts are read');
 % The names of the refusals that a plug-in's contract gives it.
 function names = refusalsOf(c, plugin)
   p = c.plugins(strcmp({c.plugins.name}, plugin));
-  names = unique([{p.countRefusal, 'OneOutput'}, {c.checks(strcmp({c.checks.plugin}, plugin)).refusal}]);
+  optional = {c.optionals(strcmp({c.optionals.plugin}, plugin)).refusal};
+  names = unique([{p.countRefusal, 'OneOutput'}, {c.checks(strcmp({c.checks.plugin}, plugin)).refusal}, ...
+                  optional(!strcmp(optional, '-'))]);
 end
 
 for p = c.plugins

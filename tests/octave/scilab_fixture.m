@@ -16,9 +16,15 @@ Q = 1 + floor(rand(8) * 60);
 img = uint8(floor(rand(29, 43, 3) * 256));
 rand('state', state);
 coef = blockdct_encode(img, Q);
+% The image as YCbCr planes at 4:2:0 (Y 24 blocks, Cb and Cr 6 each), decoded, and
+% recompressed at 2 * Q; and the stack recompressed.
+P = blockdct_encode(img, Q, '4:2:0');
+E = blockdct_recompress(P, Q, 2 * Q, size(img), '4:2:0');
 arrays = struct('name', {'dct_in', 'dct_out', 'idct_coef', 'idct_table', 'idct_out', ...
-                         'codec_image', 'codec_coef', 'codec_out'}, ...
-                'value', {A, DCT(A), C, Q, IDCT(C, Q), img, coef, blockdct_decode(coef, Q, size(img))});
+                         'codec_image', 'codec_coef', 'codec_out', 'sub_y', 'sub_cb', 'sub_cr', 'sub_out', ...
+                         'sub_recompressed_cr', 'recompressed'}, ...
+                'value', {A, DCT(A), C, Q, IDCT(C, Q), img, coef, blockdct_decode(coef, Q, size(img)), P{:}, ...
+                          blockdct_decode(P, Q, size(img), '4:2:0'), E{3}, blockdct_recompress(coef, Q, 2 * Q, size(img))});
 for a = arrays
   f = fopen(fullfile(folder, [a.name '.bin']), 'w', 'ieee-le');
   % Each in its own class: double, uint8 or int16.

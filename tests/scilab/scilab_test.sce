@@ -53,6 +53,7 @@ function sentence = sentenceOf(name)
 endfunction
 pluginNames = []; pluginInputs = []; pluginOutputs = []; pluginCounts = []; pluginCalls = list();
 checkPlugins = []; checkInputs = []; checkValues = []; checkRefusals = [];
+optionalPlugins = []; optionalValues = []; optionalRefusals = [];
 for line = mgetl(root + 'plugins/contracts.def')'
   [s, e, m, t] = regexp(line, '/^BLOCKDCT_PLUGIN\((\w+), *(\d+), *(\d+), *(\w+), *([\w-]+), *""([^""]*)""\)\s*$/');
   if size(t, '*') == 6 then
@@ -68,6 +69,12 @@ for line = mgetl(root + 'plugins/contracts.def')'
     checkInputs($ + 1) = strtod(t(2));
     checkValues($ + 1) = t(3);
     checkRefusals($ + 1) = t(4);
+  end
+  [s, e, m, t] = regexp(line, '/^BLOCKDCT_OPTIONAL\((\w+), *""([^""]*)"", *([\w-]+)\)\s*$/');
+  if size(t, '*') == 3 then
+    optionalPlugins($ + 1) = t(1);
+    optionalValues($ + 1) = t(2);
+    optionalRefusals($ + 1) = t(3);
   end
 end
 
@@ -234,6 +241,29 @@ for c = 1:size(checkPlugins, '*')
   end
 end
 
+// The optional last input, text (a char value of the contracts, as Scilab's one string):
+// its refusal, or a result.
+for c = 1:size(optionalPlugins, '*')
+  p = find(pluginNames == optionalPlugins(c));
+  call = pluginCalls(p);
+  V = list();
+  for k = 1:size(call, '*')
+    V($ + 1) = contractValue(call(k));
+  end
+  [s, e, m, t] = regexp(optionalValues(c), '/^char:([0-9x]+)((?:=.*)?)$/');
+  text = '';
+  if size(t, '*') == 2 & t(2) <> '' then
+    text = ascii(strtod(strsplit(part(t(2), 2:length(t(2))), ','))');
+  end
+  V($ + 1) = text;
+  code = callOf(optionalPlugins(c), size(call, '*') + 1);
+  if optionalRefusals(c) == '-' then
+    check(execstr(code, 'errcatch') == 0, code + ' with ''' + text + ''' gives a result');
+  else
+    refused(code, sentenceOf(optionalRefusals(c)));
+  end
+end
+
 // Beyond the contracts' checks.
 A = ones(8, 8);
 refused('Y = DCT(ones(16, 8));', sentenceOf('DctShape'));
@@ -273,6 +303,27 @@ check(and(blockdct_decode(double(coef), Q, [29 43]) == expected), 'blockdct_deco
 one = blockdct_encode(uint8(128 * ones(8, 8)), ones(8, 8));
 check(typeof(one) == 'int16' & and(size(one) == [8 8]) & and(one == 0), 'blockdct_encode of one block');
 check(and(blockdct_decode(one, ones(8, 8), [8 8]) == uint8(128)), 'blockdct_decode of one block');
+
+// Subsampling: the planes of the same image at 4:2:0, as cells, decoded and recompressed as
+// Octave's; and the stack recompressed.
+P = blockdct_encode(img, Q, '4:2:0');
+blocks = [24 6 6];
+names = ['sub_y', 'sub_cb', 'sub_cr'];
+same = typeof(P) == 'ce' & and(size(P) == [1 3]);
+for k = 1:3
+  same = same & and(P{k} == int16(matrix(readFixture(names(k), 64 * blocks(k), 'sl'), 8, 8, blocks(k))));
+end
+check(same, 'blockdct_encode at 4:2:0 equals Octave''s: a 1x3 cell of 24, 6 and 6 blocks');
+out = blockdct_decode(P, Q, [29 43], '4:2:0');
+expected = uint8(matrix(readFixture('sub_out', 29 * 43 * 3, 'ucl'), 29, 43, 3));
+check(and(size(out) == [29 43 3]) & and(out == expected), 'blockdct_decode at 4:2:0 equals Octave''s');
+E = blockdct_recompress(P, Q, 2 * Q, [29 43], '4:2:0');
+check(and(E{3} == int16(matrix(readFixture('sub_recompressed_cr', 64 * 6, 'sl'), 8, 8, 6))), ...
+      'blockdct_recompress of the planes equals Octave''s');
+expected = int16(matrix(readFixture('recompressed', 64 * 24 * 3, 'sl'), 8, 8, 24, 3));
+check(and(blockdct_recompress(coef, Q, 2 * Q, [29 43 3]) == expected), 'blockdct_recompress of the stack equals Octave''s');
+refused('Y = blockdct_decode(P, Q, [29 43]);', sentenceOf('CellNeedsSubsampling'));
+refused('Y = blockdct_encode(img, Q, ''420'');', sentenceOf('BadSubsampling'));
 
 // Scilab's MEX layer counts in 32 bits: 2^32 blocks are too large for it.
 E = ones(8, 8);
