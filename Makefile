@@ -11,9 +11,13 @@
 #   make test-install  libblockdct installed into a temporary prefix, and C, C++ and Python
 #                  (ctypes) programs built or run against it
 #   make cross     the library, the gateways and every C++ suite for i386, win64, arm64
+#   make cross-wasm  the library as WebAssembly: the C++ suites under node, and the JavaScript
+#                  package (build-wasm/web-package) with its tests in node
 #   make scilab    the plug-ins for Scilab, in build-scilab/scilab
 #   make python    the Python package, installed into build/python/venv, its sdist and wheel
 #   make docs      the documentation site, build/docs/html, and its test in Chromium
+#   make test-web  the teaching page (web/page) in headless Chromium, from a server and from
+#                  disk, against the Python package; screenshots in build-wasm/screenshots
 #   make dist      the Octave package, build/dist/blockdct-<version>.tar.gz
 #   make bench     speed figures (and the codec round trip's peak memory)
 #   make sanitize  the whole suite under ASan and UBSan, Octave included
@@ -47,7 +51,7 @@ suite = $(call configure,$(1),$(2)) && $(call compile,$(1)) && echo "== $(1)" &&
 plugins_only = -DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_SCILAB=OFF
 
 .PHONY: all build test test-intro lint test-release test-install avx512-emulated demo dist bench sanitize clang-checks threads \
-        portable cross scilab python test-python docs fuzz clean $(addprefix cross-,$(CROSS_TARGETS))
+        portable cross cross-wasm scilab python test-python docs test-web fuzz clean $(addprefix cross-,$(CROSS_TARGETS))
 
 all: build
 
@@ -58,15 +62,17 @@ build:
 	@echo "Built $(addsuffix .mex,$(GATEWAYS)) in $(BUILD)/plugins: addpath('$(CURDIR)/$(BUILD)/plugins')"
 
 # The release suite runs last, so that its summary closes the output.
-test: test-intro lint portable threads clang-checks sanitize cross test-python test-install avx512-emulated docs test-release
+test: test-intro lint portable threads clang-checks sanitize cross cross-wasm test-python test-install avx512-emulated docs test-web \
+      test-release
 
 test-intro:
 	@echo "make test: the style checks, the portable-kernel, ThreadSanitizer, clang and g++"
-	@echo "sanitizer suites, then i386, win64 (Wine) and arm64 (qemu), the Python package and its"
-	@echo "suite, the library installed for C and C++ programs, the AVX-512 kernel on an emulated"
-	@echo "processor, the documentation site, then the release suite with Octave and Scilab. About"
-	@echo "30 minutes on 15 cores, longer on fewer, plus a few for the packages the first time."
-	@$(DEPS) test cross python docs lint emulator
+	@echo "sanitizer suites, then i386, win64 (Wine), arm64 (qemu) and WebAssembly (node) with the"
+	@echo "JavaScript package, the Python package and its suite, the library installed for C and C++"
+	@echo "programs, the AVX-512 kernel on an emulated processor, the documentation site and the"
+	@echo "teaching page in Chromium, then the release suite with Octave and Scilab. About 30 minutes"
+	@echo "on 15 cores, longer on fewer, plus a few for the packages the first time."
+	@$(DEPS) test cross python docs lint emulator wasm web
 
 test-release:
 	@$(DEPS) test
@@ -144,6 +150,25 @@ $(addprefix cross-,$(CROSS_TARGETS)): cross-%:
 	@$(DEPS) cross
 	@$(call suite,build-$*,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$*.cmake -DBLOCKDCT_OCTAVE=OFF)
 
+# WebAssembly (emscripten, cmake/toolchains/wasm.cmake, which holds every fix of its quirks
+# but this environment): every C++ suite under node, and the JavaScript package, in
+# build-wasm/web-package, with its tests in node against the native build's results, which
+# a native tree of the fixture writer alone (build-wasm-native) gives; TypeScript from npm,
+# in the tree, checks the package's declarations.
+WASM_ENV := env NODE_PATH=/usr/share/nodejs
+cross-wasm:
+	@$(DEPS) wasm test
+	@$(call configure,build-wasm-native,-DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF)
+	@$(QUIETLY) build-wasm-native/compile.log cmake --build build-wasm-native -j $(JOBS) \
+	  --target web_fixture worked_examples_fixture
+	@test -x build-wasm/tools/node_modules/.bin/tsc || (mkdir -p build-wasm/tools && cd build-wasm/tools && \
+	  $(CURDIR)/$(QUIETLY) npm.log npm install --no-save --no-audit --no-fund typescript@5)
+	@$(WASM_ENV) $(QUIETLY) build-wasm/configure.log emcmake cmake -S . -B build-wasm -DBLOCKDCT_WERROR=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/wasm.cmake -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_BENCH=OFF \
+	  -DBLOCKDCT_WEB_FIXTURES=$(CURDIR)/build-wasm-native/tests $(CMAKE_FLAGS)
+	@$(WASM_ENV) $(call compile,build-wasm)
+	@echo "== build-wasm" && cd build-wasm && $(WASM_ENV) $(CTEST)
+
 scilab:
 	@$(DEPS) scilab
 	@$(call configure,build-scilab,-DBLOCKDCT_TESTS=OFF -DBLOCKDCT_BENCH=OFF -DBLOCKDCT_OCTAVE=OFF -DBLOCKDCT_SCILAB=ON)
@@ -193,6 +218,23 @@ docs: python
 	@echo "Built $(BUILD)/docs/html/index.html"
 	@cd $(BUILD) && $(PYENV) BLOCKDCT_SOURCE_DIR=$(CURDIR) BLOCKDCT_SITE=$(CURDIR)/$(BUILD)/docs/html \
 	  $(CURDIR)/$(PYBUILD)/venv/bin/python $(PYTEST) $(CURDIR)/tests/docs
+
+# The teaching page in headless Chromium (tests/web/page_test.js): cross-wasm's package with
+# the page beside it, from a local server and from disk, checked against make python's
+# package on the page's own picture; puppeteer-core from tests/web's lock, installed into the
+# tree once per lock. Screenshots at a laptop's and a phone's size in build-wasm/screenshots.
+WEB_SITE := build-wasm/page-site
+WEB_NPM := build-wasm/web-test
+test-web: cross-wasm python
+	@$(DEPS) web
+	@rm -rf $(WEB_SITE) && cp -r build-wasm/web-package $(WEB_SITE) && cp -r web/page $(WEB_SITE)/page
+	@cmp -s tests/web/package-lock.json $(WEB_NPM)/installed.lock || \
+	  (rm -rf $(WEB_NPM) && mkdir -p $(WEB_NPM) && cp tests/web/package.json tests/web/package-lock.json $(WEB_NPM) && \
+	   $(QUIETLY) $(WEB_NPM)/npm.log npm ci --prefix $(WEB_NPM) --ignore-scripts --no-audit --no-fund && \
+	   cp tests/web/package-lock.json $(WEB_NPM)/installed.lock)
+	@echo "== the teaching page in headless Chromium"
+	@NODE_PATH=$(CURDIR)/$(WEB_NPM)/node_modules timeout 900 node tests/web/page_test.js $(WEB_SITE) \
+	  $(PYBUILD)/venv/bin/python build-wasm/screenshots
 
 # The fuzz targets alone, in a clang tree of their own; the runs and corpus sizes close it.
 fuzz:

@@ -17,6 +17,9 @@
 #   emulator  Bochs, to run the AVX-512 kernel's tests on an emulated processor, and what
 #           its guest is made with
 #   lint    the style checks: clang-format 14 and flake8, and git for the files they check
+#   web     the teaching page's browser test: node and npm (for puppeteer-core), and Chromium
+#   wasm    the WebAssembly build: Debian's emscripten, CMake, and node (with its npm) to run
+#           what it builds and to pack the JavaScript package
 set -euo pipefail
 
 build=(cmake g++ make octave octave-dev)
@@ -34,6 +37,10 @@ python=(cmake g++ make python3-dev python3-numpy python3-pybind11 pybind11-dev p
         python3-png python3-mypy git)
 docs=("${python[@]}" python3-sphinx python3-myst-parser python3-numpydoc doxygen python3-breathe chromium)
 lint=(git clang-format-14 python3-flake8)
+wasm=(cmake make emscripten nodejs)
+# Debian's npm, where npm is not there already: a nodejs that bundles its own conflicts with it.
+web=(nodejs chromium)
+command -v npm >/dev/null || web+=(npm)
 emulator=(bochs bochs-term bochsbios vgabios isolinux syslinux-common xorriso cpio gcc)
 
 wanted=()
@@ -49,6 +56,8 @@ for group in "$@"; do
     docs) wanted+=("${docs[@]}") ;;
     lint) wanted+=("${lint[@]}") ;;
     emulator) wanted+=("${emulator[@]}") ;;
+    wasm) wanted+=("${wasm[@]}") ;;
+    web) wanted+=("${web[@]}") ;;
     *) echo "install-deps.sh: no group '$group'" >&2; exit 2 ;;
   esac
 done
