@@ -318,6 +318,14 @@ struct Avx2 {
       _mm_storel_epi64(line(j + 3), _mm_unpackhi_epi64(hi, hi));
     }
   }
+
+  // The same 64 bytes as two vectors at `block`, for a tile's pixels (storeTile).
+  BLOCKDCT_INLINE static void storePackedSamples(std::uint8_t *block, const Rows &s) {
+    BLOCKDCT_UNROLL for (std::size_t j = 0; j < 8; j += 4) {
+      const __m256i bytes = _mm256_packus_epi16(pack16(s[j].v, s[j + 1].v), pack16(s[j + 2].v, s[j + 3].v));
+      _mm256_store_si256(reinterpret_cast<__m256i *>(block + 8 * j), bytes);
+    }
+  }
 };
 
 }  // namespace

@@ -42,6 +42,8 @@
 //   storeSamples(a, b, whole, lineStep, s)
 //                         the codec's quantisation, by one table or by block A's and block
 //                         B's, and its 8-bit samples
+//   storePackedSamples(block, s)
+//                         with one block a vector, its samples as storeTile reads them
 #pragma once
 
 #include <cstddef>
@@ -411,6 +413,81 @@ BLOCKDCT_INLINE void storePixels(std::uint8_t *pixels, const std::uint8_t *runs)
   }
 }
 
+// A tile's C blocks of 8-bit samples, each as two vectors (storePackedSamples): vector h
+// holds rows 4h and 4h + 2 in its low half and rows 4h + 1 and 4h + 3 in its high half,
+// 8 bytes a row. Each half regroups its two rows of the C channels into 16 C bytes of
+// pixels, both rows one after the other, as vectors of 16 bytes a half.
+template <std::size_t C>
+struct PixelsOfBlocks {
+  // For C = 3: vector k of the 48 bytes takes its bytes of channel ch with shuffle [k][ch].
+  ByteShuffle shuffle[3][3];
+  constexpr PixelsOfBlocks() : shuffle() {
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t ch = 0; ch < 3; ++ch)
+        for (std::size_t b = 0; b < 32; ++b) {
+          const std::size_t at = 16 * k + b % 16, row = at / 24, x = at % 24 / 3;
+          shuffle[k][ch].index[b] = at % 3 == ch ? static_cast<std::int8_t>(8 * row + x) : std::int8_t{-128};
+        }
+  }
+};
+constexpr PixelsOfBlocks<3> kPixelsOfBlocks{};
+
+// The C packed blocks at `blocks`, 64 bytes each, as the tile's 8 rows of pixels.
+template <std::size_t C>
+BLOCKDCT_INLINE void storeTile(std::uint8_t *pixels, std::ptrdiff_t lineStep, const std::uint8_t *blocks) {
+  const auto at = [pixels, lineStep](std::size_t row, std::size_t byte) BLOCKDCT_LAMBDA_INLINE {
+    return pixels + static_cast<std::ptrdiff_t>(row) * lineStep + static_cast<std::ptrdiff_t>(byte);
+  };
+  const auto store16 = [](std::uint8_t *p, __m256i v, auto half) BLOCKDCT_LAMBDA_INLINE {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p),
+                     half.value ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v));
+  };
+  using Low = std::integral_constant<int, 0>;
+  using High = std::integral_constant<int, 1>;
+  BLOCKDCT_UNROLL for (std::size_t h = 0; h < 2; ++h) {
+    __m256i x[C];
+    BLOCKDCT_UNROLL for (std::size_t ch = 0; ch < C; ++ch) x[ch] =
+        _mm256_load_si256(reinterpret_cast<const __m256i *>(blocks + 64 * ch + 32 * h));
+    const std::size_t r = 4 * h;  // rows r and r + 2 in the low halves, r + 1 and r + 3 in the high
+    if constexpr (C == 2) {
+      const __m256i first = _mm256_unpacklo_epi8(x[0], x[1]), second = _mm256_unpackhi_epi8(x[0], x[1]);
+      store16(at(r, 0), first, Low());
+      store16(at(r + 1, 0), first, High());
+      store16(at(r + 2, 0), second, Low());
+      store16(at(r + 3, 0), second, High());
+    } else if constexpr (C == 4) {
+      BLOCKDCT_UNROLL for (std::size_t i = 0; i < 2; ++i) {
+        const __m256i ab = i ? _mm256_unpackhi_epi8(x[0], x[1]) : _mm256_unpacklo_epi8(x[0], x[1]);
+        const __m256i cd = i ? _mm256_unpackhi_epi8(x[2], x[3]) : _mm256_unpacklo_epi8(x[2], x[3]);
+        const __m256i left = _mm256_unpacklo_epi16(ab, cd), right = _mm256_unpackhi_epi16(ab, cd);
+        store16(at(r + 2 * i, 0), left, Low());
+        store16(at(r + 2 * i, 16), right, Low());
+        store16(at(r + 2 * i + 1, 0), left, High());
+        store16(at(r + 2 * i + 1, 16), right, High());
+      }
+    } else {
+      __m256i v[3];
+      BLOCKDCT_UNROLL for (std::size_t k = 0; k < 3; ++k) {
+        const auto part = [&](std::size_t ch) BLOCKDCT_LAMBDA_INLINE {
+          return _mm256_shuffle_epi8(x[ch], byteShuffle(kPixelsOfBlocks.shuffle[k][ch]));
+        };
+        v[k] = _mm256_or_si256(_mm256_or_si256(part(0), part(1)), part(2));
+      }
+      // Vector 1 holds the first row's last 8 bytes and the second row's first 8.
+      BLOCKDCT_UNROLL for (std::size_t i = 0; i < 2; ++i) {
+        const __m128i a = i ? _mm256_extracti128_si256(v[0], 1) : _mm256_castsi256_si128(v[0]);
+        const __m128i b = i ? _mm256_extracti128_si256(v[1], 1) : _mm256_castsi256_si128(v[1]);
+        const __m128i c = i ? _mm256_extracti128_si256(v[2], 1) : _mm256_castsi256_si128(v[2]);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at(r + i, 0)), a);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(at(r + i, 16)), b);
+        // Not _mm_storeh_pd, which GCC writes as a store of an aligned double.
+        _mm_storeh_pi(reinterpret_cast<__m64 *>(at(r + i + 2, 0)), _mm_castsi128_ps(b));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at(r + i + 2, 8)), c);
+      }
+    }
+  }
+}
+
 // Calls f(std::integral_constant<std::size_t, k>()) with k = i, for i < N: an index into a
 // few tables that is a constant where they are read. GCC compiles the loops around an index
 // known only at run time much worse.
@@ -478,6 +555,22 @@ void decodeInterleavedGroups(std::uint8_t *samples, std::ptrdiff_t lineStep, con
   for (std::size_t first = 0; first < tiles; first += kStripTiles) {
     const std::size_t count = tiles - first < kStripTiles ? tiles - first : kStripTiles;
     const std::int16_t *run = coef + C * first * kBlockValues;
+    if constexpr (V::kBlocks == 1) {
+      // One block a vector: each block's 64 bytes into the strip whole, then each tile's C
+      // blocks regrouped into pixels in registers.
+      overlapGroups<V>(
+          C * count,
+          [run, q](std::size_t a, std::size_t b) BLOCKDCT_LAMBDA_INLINE {
+            return idctFirstPass<V, How>(
+                V::transpose(V::loadCoefficients(run + a * kBlockValues, run + b * kBlockValues)), q[a % C]);
+          },
+          [&strip](std::size_t a, bool, const typename V::Rows &w)
+              BLOCKDCT_LAMBDA_INLINE { V::storePackedSamples(strip + kBlockValues * a, idctSecondPass<V>(w)); });
+      for (std::size_t i = 0; i < count; ++i)
+        storeTile<C>(samples + 8 * C * (first + i), lineStep, strip + C * kBlockValues * i);
+      continue;
+    }
+    // Two blocks a vector, whose pairs straddle the tiles: rows of 8 samples in the strip.
     overlapGroups<V>(
         C * count,
         [run, q](std::size_t a, std::size_t b) BLOCKDCT_LAMBDA_INLINE {
