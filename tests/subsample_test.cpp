@@ -185,11 +185,11 @@ Table randomTable(std::mt19937 &rng) {
 }
 
 // Odd and even sizes, every edge case of a group: 1 x 1, 1 x N, N x 1, one row or column
-// past a block, several block rows; and rows wider than the library's pieces of 32 blocks,
-// for the image and for its chroma.
-const std::size_t kSizes[][2] = {{1, 1},   {1, 2},   {2, 1},  {1, 17},  {17, 1},  {2, 2},
-                                 {3, 3},   {7, 9},   {8, 8},  {15, 17}, {16, 16}, {17, 16},
-                                 {16, 33}, {33, 47}, {40, 3}, {64, 65}, {3, 257}, {9, 531}};
+// past a block, several block rows; and rows wider, or columns taller, than the library's
+// pieces of 32 blocks, for the image and for its chroma, one sample wide or tall among them.
+const std::size_t kSizes[][2] = {{1, 1},  {1, 2},   {2, 1},   {1, 17},  {17, 1},  {2, 2},   {3, 3},
+                                 {7, 9},  {8, 8},   {15, 17}, {16, 16}, {17, 16}, {16, 33}, {33, 47},
+                                 {40, 3}, {64, 65}, {3, 257}, {9, 531}, {531, 9}, {1, 513}, {513, 1}};
 const Subsampling kAll[] = {Subsampling::none, Subsampling::horizontal, Subsampling::both};
 
 TEST(Subsample, PlaneSizes) {
@@ -277,6 +277,75 @@ TEST(Subsample, EncodeAndDecodeEqualTheModel) {
         decodeSubsampled(gotRm.data(), rowMajorImage(h, w, 3), numpyIn, numpyStacks, s, flat.data(), tableCount);
         ASSERT_EQ(gotCm, wantCm) << what << ", decoded column-major";
         ASSERT_EQ(gotRm, wantRm) << what << ", decoded row-major";
+      }
+}
+
+// An h x w x 3 image stored by `layout` from element `first` of a buffer of `bytes`, the
+// bytes outside it `fill`.
+std::vector<std::uint8_t> toLayout(const std::vector<Plane> &planes, const ImageLayout &layout, std::ptrdiff_t first,
+                                   std::size_t bytes, std::uint8_t fill) {
+  std::vector<std::uint8_t> out(bytes, fill);
+  for (std::size_t ch = 0; ch < planes.size(); ++ch)
+    for (std::size_t y = 0; y < layout.height; ++y)
+      for (std::size_t x = 0; x < layout.width; ++x)
+        out[static_cast<std::size_t>(first + std::ptrdiff_t(y) * layout.rowStep + std::ptrdiff_t(x) * layout.colStep +
+                                     std::ptrdiff_t(ch) * layout.channelStep)] = planes[ch].at(y, x);
+  return out;
+}
+
+// Layouts of neither host, each through its own steps: planes one after another (a unit
+// column step), pixels of four bytes whose fourth no call may touch, rows bottom up (a
+// negative row step), pixels interleaved column by column (a row step of 3) and columns
+// right to left.
+TEST(Subsample, OtherLayoutsEqualTheModel) {
+  const char *const names[] = {"planes one after another", "pixels of four bytes", "rows bottom up",
+                               "interleaved column by column", "columns right to left"};
+  std::mt19937 rng(4);
+  for (const auto &size : kSizes)
+    for (Subsampling s : {Subsampling::horizontal, Subsampling::both})
+      for (std::size_t shape = 0; shape < 5; ++shape) {
+        const std::size_t h = size[0], w = size[1];
+        const std::ptrdiff_t H = std::ptrdiff_t(h), W = std::ptrdiff_t(w);
+        const ImageLayout layouts[] = {{h, w, 3, W, 1, H * W},
+                                       {h, w, 3, 4 * W, 4, 1},
+                                       {h, w, 3, -3 * W, 3, 1},
+                                       {h, w, 3, 3, 3 * H, 1},
+                                       {h, w, 3, 1, -H, H * W}};
+        const std::ptrdiff_t firsts[] = {0, 0, 3 * W * (H - 1), 0, H * (W - 1)};
+        const ImageLayout &layout = layouts[shape];
+        const std::size_t bytes = (shape == 1 ? 4 : 3) * h * w;
+        const std::string what = std::to_string(h) + " x " + std::to_string(w) + " " + name(s) + ", " + names[shape];
+
+        std::vector<Plane> image;
+        for (int p = 0; p < 3; ++p) image.push_back(randomPlane(h, w, rng));
+        const Table q = randomTable(rng);
+        Coefs want[3];
+        std::vector<std::int16_t> got[3];
+        StackLayout stacks[3];
+        std::int16_t *ptr[3];
+        Hosts hosts[3];
+        const std::int16_t *in[3];
+        std::vector<Plane> wantBack;
+        for (std::size_t p = 0; p < 3; ++p) {
+          const Plane down = modelDown(image[p], p == 0 ? Subsampling::none : s);
+          want[p] = modelEncode(down, q);
+          wantBack.push_back(modelUp(modelDecode(want[p], q, down.h, down.w), p == 0 ? Subsampling::none : s, h, w));
+          got[p].assign(want[p].v.size(), -1);
+          stacks[p] = rowMajorStack(down.h, down.w, 1);
+          ptr[p] = got[p].data();
+          hosts[p] = toHosts(want[p]);
+          in[p] = hosts[p].numpy.data();
+        }
+        const std::vector<std::uint8_t> samples = toLayout(image, layout, firsts[shape], bytes, 201);
+        encodeSubsampled(ptr, stacks, samples.data() + firsts[shape], layout, s, q.data(), 1);
+        std::size_t wrong = 0;
+        for (std::size_t p = 0; p < 3; ++p)
+          wrong += compare(want[p], got[p], false, what + ", plane " + std::to_string(p));
+        ASSERT_EQ(wrong, 0u) << what;
+
+        std::vector<std::uint8_t> back(bytes, 7);
+        decodeSubsampled(back.data() + firsts[shape], layout, in, stacks, s, q.data(), 1);
+        ASSERT_EQ(back, toLayout(wantBack, layout, firsts[shape], bytes, 7)) << what << ", decoded";
       }
 }
 

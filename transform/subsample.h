@@ -12,8 +12,9 @@
 // Upsampling: each chroma sample is repeated into its group, and the plane so doubled is
 // cropped to the image.
 //
-// Both walk a chroma plane a piece of 8 rows and up to 32 blocks at a time through a small
-// fixed scratch, allocate nothing, and are reentrant.
+// Both walk a chroma plane a piece at a time through a small fixed scratch: 8 rows and up to
+// 32 blocks along them, or 8 columns and up to 32 blocks down them where the image's row
+// step is the smaller (a column-major image). They allocate nothing and are reentrant.
 #pragma once
 
 #include <cstddef>
