@@ -74,9 +74,12 @@ if [ ! -s "$cache/vmlinuz" ]; then
   (cd "$fetch" && apt-get -q -o APT::Sandbox::User=root download "$package" >/dev/null) ||
     { rm -rf "$fetch"; fail "apt-get download $package failed"; }
   dpkg-deb --fsys-tarfile "$fetch"/*.deb | tar -x -C "$fetch" --wildcards './boot/vmlinuz-*'
-  mv "$fetch"/boot/vmlinuz-* "$cache/vmlinuz.new"
-  echo "$package" >"$cache/kernel-package"
-  mv "$cache/vmlinuz.new" "$cache/vmlinuz"
+  # Guests started side by side may each fetch it: each renames its own copy into place,
+  # which is atomic, so none ever boots a partly written kernel or loses the file.
+  mv "$fetch"/boot/vmlinuz-* "$cache/vmlinuz.$$"
+  echo "$package" >"$cache/kernel-package.$$"
+  mv -f "$cache/kernel-package.$$" "$cache/kernel-package"
+  mv -f "$cache/vmlinuz.$$" "$cache/vmlinuz"
   rm -rf "$fetch"
 fi
 
